@@ -1,0 +1,5 @@
+// The personal page program: the questionnaire on the console runtime's window.
+#include "console/run_program.h"
+#include "page_generator/run_questionnaire.h"
+
+int main() { return console::run_program(page_generator::run_questionnaire); }

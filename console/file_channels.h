@@ -1,0 +1,82 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "console/text.h"
+
+namespace console {
+
+// The failures of an open that the error numbers tell apart, whatever system reports them.
+enum class OpenFailure {
+    folder_missing,        // A folder on the path does not exist, or is a file.
+    no_right,              // No right to create or write the file.
+    read_only_file,        // A file of that name that may not be written.
+    folder_of_that_name,   // The name is that of a folder.
+    read_only_medium,      // The medium is write-protected.
+    held_without_sharing,  // Another process holds the file and shares no writing.
+    drive_missing,         // The drive does not exist.
+    drive_not_ready,       // The drive or device is there but not ready.
+    invalid_name,          // The system rejects the name itself.
+    other,
+};
+
+// The failures of a write that the error numbers tell apart.
+enum class WriteFailure {
+    no_right,      // The system refuses the write for lack of access.
+    locked,        // A lock held elsewhere covers the bytes.
+    disk_full,
+    device_error,  // The medium failed.
+    short_write,   // Fewer bytes taken than given, with no reason reported.
+    other,
+};
+
+// The error number each failure raises.
+unsigned open_error(OpenFailure failure);
+unsigned write_error(WriteFailure failure);
+// How this system's error codes (errno) read as those failures.
+OpenFailure open_failure_of_errno(int error_code);
+WriteFailure write_failure_of_errno(int error_code);
+
+// The system's code page is Windows-1252; the file system's names are UTF-8. The five bytes that
+// Windows-1252 leaves undefined stand for the control characters of the same number. A
+// character with no Windows-1252 byte, or a byte that is no valid UTF-8, becomes "?".
+std::string utf8_from_windows_1252(std::string_view bytes);
+Text windows_1252_from_utf8(std::string_view utf8);
+
+// The file channels: files opened for output and addressed by file number. Each operation
+// returns the error number it raises, 0 on success. Nothing is buffered: every byte is handed
+// to the operating system before an operation returns. Names are resolved on drive C, the
+// folder given at construction.
+class FileChannels {
+public:
+    explicit FileChannels(std::filesystem::path drive_c);
+    ~FileChannels();
+    FileChannels(const FileChannels&) = delete;
+    FileChannels& operator=(const FileChannels&) = delete;
+
+    unsigned open_output(const Text& name, int file_number);
+    unsigned print(int file_number, const Text& text, bool end_record);
+    unsigned close(int file_number);
+    void close_all();
+
+    const std::filesystem::path& drive_c() const { return drive_c_; }
+
+    // Where a name lands on drive C, as an absolute path. `error` is 0, or the error number
+    // that an open of the name raises before it reaches the file system; the path is then the
+    // best reading of the name there is.
+    std::filesystem::path resolve(const Text& name, unsigned& error) const;
+    // The resolved name as the screen shows it: the absolute path in the system's code page.
+    Text location(const Text& name) const;
+    // Whether the last open on the number succeeded and every write to that channel since.
+    bool written_whole(int file_number) const;
+
+private:
+    std::filesystem::path drive_c_;
+    std::map<int, int> open_;         // File number to the operating system's descriptor.
+    std::map<int, bool> whole_;       // File number to whether its channel lost nothing so far.
+};
+
+}  // namespace console

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+namespace console {
+
+enum class BoxButtons { ok, yes_no };
+enum class BoxAnswer { ok, yes, no, failed };
+
+struct MessageBox {
+    std::string title;
+    std::string text;  // Lines separated by "\n".
+    BoxButtons buttons = BoxButtons::ok;
+};
+
+// Everything the console runtime needs from a window system. The window side also calls the
+// runtime's key and close entries (console.h) as the user acts. One host lives for the whole run.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The program thread published a new text screen; the host paints it when it can.
+    // Called often, from the program thread: it must return at once.
+    virtual void screen_changed() = 0;
+
+    // Shows a message box with no owner window and waits for the answer; the first button is the
+    // default. Called from the program thread while the window goes on. `failed` when no box
+    // could be shown at all.
+    virtual BoxAnswer show_message_box(const MessageBox& box) = 0;
+
+    // The program thread has ended for good and its file channels are closed: the host ends the
+    // process with this exit code.
+    virtual void program_ended(int exit_code) = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/host.h"
+#include "console/picture.h"
+
+namespace testing_support {
+
+// A folder of its own for one test, removed afterwards; the run's drive C.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A host that runs the whole program in-process: the test presses keys and closes the window,
+// reads back the text screen and its picture, and answers the message boxes.
+class TestRun final : public console::Host {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto patience = std::chrono::seconds(10);
+
+    explicit TestRun(std::filesystem::path drive_c);
+    TestRun();  // On a temporary drive C of its own.
+    ~TestRun() override;
+
+    void start(std::function<void(console::Console&)> program);
+    void start_questionnaire();
+    console::Console& console() { return *console_; }
+    const std::filesystem::path& drive_c() const { return drive_c_; }
+
+    // The user.
+    void type(const std::string& bytes);  // One key press a byte.
+    void press(console::Key key) { console_->press_key(key); }
+    void press_other() { console_->press_other(); }
+    void press_pause() { console_->press_pause(); }
+    void press_break() { console_->press_break(); }
+    void close() { console_->request_close(); }
+
+    // What the window would show now.
+    console::TextScreen screen() const;
+    console::Picture picture(console::BlinkPhase phase = {}) const;
+    // Waits until the published screen satisfies `ready`; false after `patience`.
+    bool wait_for_screen(const std::function<bool(const console::TextScreen&)>& ready);
+    bool wait_for_row(int row, const std::string& starts_with);
+
+    // The message boxes. Unless boxes are answered automatically, each one waits for answer().
+    void answer_boxes_with(console::BoxAnswer answer);
+    std::optional<console::MessageBox> wait_for_box();
+    void answer(console::BoxAnswer answer);
+    std::vector<console::MessageBox> boxes() const;
+
+    // The end of the run: the exit code, or nothing after `patience`.
+    std::optional<int> wait_for_exit();
+    bool ended() const;
+
+    // Host.
+    void screen_changed() override;
+    console::BoxAnswer show_message_box(const console::MessageBox& box) override;
+    void program_ended(int exit_code) override;
+
+private:
+    std::unique_ptr<TempFolder> own_folder_;
+    std::filesystem::path drive_c_;
+    std::unique_ptr<console::Console> console_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<console::MessageBox> boxes_;
+    std::optional<console::BoxAnswer> auto_answer_;
+    std::optional<console::BoxAnswer> answer_;
+    bool box_open_ = false;
+    std::optional<int> exit_code_;
+    unsigned screen_changes_ = 0;
+};
+
+}  // namespace testing_support
