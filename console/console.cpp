@@ -61,15 +61,16 @@ void Console::wake() {
     wake_.notify_all();
 }
 
-void Console::press_key(Key key) {
+bool Console::press_key(Key key) {
     // A key after Pause only resumes, and is itself discarded.
     if (paused_.exchange(false)) {
         wake();
-        return;
+        return true;
     }
-    keys_.push(key);
+    const bool kept = keys_.push(key);
     key_downs_.fetch_add(1);
     wake();
+    return kept;
 }
 
 void Console::press_other() {
@@ -164,8 +165,9 @@ void Console::end() {
     screen_.locate(prompt_row, 1);
     screen_.end_line();
     screen_.print("Press any key to continue", false);
-    publish();
+    // Keys typed before the prompt can be seen are dropped; the first key after it answers.
     keys_.discard();
+    publish();
     take_key();
     throw ProgramStop{};
 }

@@ -40,7 +40,9 @@ public:
     void join();
 
     // The window side's entries.
-    void press_key(Key key);  // A key-down that gives a key for the key buffer.
+    // A key-down that gives a key for the key buffer; false when the buffer was full and the
+    // key is lost.
+    bool press_key(Key key);
     void press_other();       // A key-down that gives none: Shift, Ctrl or Alt alone, a lock on.
     void press_pause();
     void press_break();

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <thread>
+
 #include "page_generator/run_questionnaire.h"
 
 namespace testing_support {
@@ -43,6 +45,14 @@ void TestRun::start(std::function<void(console::Console&)> program) {
 void TestRun::start_questionnaire() { start(page_generator::run_questionnaire); }
 
 void TestRun::type(const std::string& bytes) {
+    for (const char c : bytes) {
+        const auto deadline = Clock::now() + patience;
+        while (!press(console::Key::byte(static_cast<std::uint8_t>(c))) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void TestRun::type_ahead(const std::string& bytes) {
     for (const char c : bytes) press(console::Key::byte(static_cast<std::uint8_t>(c)));
 }
 

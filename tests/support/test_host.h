@@ -46,8 +46,11 @@ public:
     const std::filesystem::path& drive_c() const { return drive_c_; }
 
     // The user.
-    void type(const std::string& bytes);  // One key press a byte.
-    void press(console::Key key) { console_->press_key(key); }
+    // One key press a byte, at a person's pace: a key waits while the key buffer is full.
+    void type(const std::string& bytes);
+    // As fast as keys can come: a key pressed while the buffer is full is lost.
+    void type_ahead(const std::string& bytes);
+    bool press(console::Key key) { return console_->press_key(key); }
     void press_other() { console_->press_other(); }
     void press_pause() { console_->press_pause(); }
     void press_break() { console_->press_break(); }

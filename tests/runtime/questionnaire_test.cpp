@@ -1,0 +1,105 @@
+// The questionnaire's whole road in-process: what the screen shows at each phase.
+#include <gtest/gtest.h>
+
+#include "support/test_host.h"
+
+namespace {
+
+using console::BoxAnswer;
+using testing_support::TestRun;
+
+const std::string title = "                      Quorvello:: Tavimbrek";
+const std::string first_question = "Please enter your name (displayed at top of page):? ";
+
+bool row_in_colour(const console::TextScreen& s, int row, const std::string& text, int colour) {
+    if (s.row_text(row).compare(0, text.size(), text) != 0) return false;
+    for (int column = 1; column <= static_cast<int>(text.size()); ++column)
+        if (s.at(row, column).foreground != colour) return false;
+    return true;
+}
+
+TEST(Questionnaire, ShowsTitleQuestionsClosingLinesAndPrompt) {
+    TestRun run;
+    run.answer_boxes_with(BoxAnswer::yes);
+    run.start_questionnaire();
+
+    ASSERT_TRUE(run.wait_for_screen(
+        [](const console::TextScreen& s) { return row_in_colour(s, 1, title, 10); }));
+    ASSERT_TRUE(run.wait_for_screen(
+        [](const console::TextScreen& s) { return s.cursor_shown(); }));
+    const console::TextScreen asking = run.screen();
+    EXPECT_TRUE(row_in_colour(asking, 1, first_question, 10));
+    EXPECT_TRUE(asking.cursor_shown());
+    EXPECT_EQ(asking.column(), 53);
+
+    // Each answer once its question shows: the key buffer holds only 15 keys.
+    const char* answers[] = {"Ada", "navy", "white", "Courier", "ada@example.org", "36", "soup"};
+    for (int row = 1; row <= 7; ++row) {
+        ASSERT_TRUE(run.wait_for_screen([row](const console::TextScreen& s) {
+            return s.row() == row && s.cursor_shown();
+        })) << to_string(run.screen());
+        run.type(std::string(answers[row - 1]) + "\r");
+    }
+    ASSERT_TRUE(run.wait_for_row(25, "Press any key to continue")) << to_string(run.screen());
+    const console::TextScreen end = run.screen();
+    EXPECT_TRUE(row_in_colour(
+        end, 1, "             Page processed, Thank you for using this program.", 14));
+    EXPECT_EQ(end.at(2, 21).foreground, 14);
+    EXPECT_EQ(end.row_text(2).substr(0, 20), std::string(20, ' '));
+    EXPECT_NE(end.row_text(2).find("Page"), std::string::npos);
+    EXPECT_TRUE(row_in_colour(end, 25, "Press any key to continue", 14));
+    EXPECT_FALSE(end.cursor_shown());
+
+    run.type(" ");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+}
+
+TEST(Questionnaire, QuestionsFollowEachOtherRowByRow) {
+    TestRun run;
+    run.start_questionnaire();
+    ASSERT_TRUE(run.wait_for_row(1, title));
+
+    // Typed while the title shows: the keys wait in the key buffer for the questions.
+    run.type("\rblue\r");
+
+    ASSERT_TRUE(run.wait_for_row(3, "Page background color will be:? ")) << to_string(run.screen());
+    const console::TextScreen s = run.screen();
+    EXPECT_EQ(s.row_text(1), first_question + std::string(80 - first_question.size(), ' '))
+        << "an Enter during the title gives the empty name";
+    EXPECT_EQ(s.row_text(2).substr(0, 51), "Page will be displayed in what color letters?? blue");
+    EXPECT_EQ(s.row(), 3);
+    EXPECT_EQ(s.column(), 33);
+}
+
+TEST(Questionnaire, KeysDuringTheClosingWaitsDoNotAnswerThePrompt) {
+    TestRun run;
+    run.answer_boxes_with(BoxAnswer::yes);
+    run.start_questionnaire();
+    run.type("\r\r\r\r\r\r\r");
+    ASSERT_TRUE(run.wait_for_row(1, "             Page processed"));
+
+    run.type("x");  // Shortens the two-second wait.
+    ASSERT_TRUE(run.wait_for_row(2, "                    Page"));
+    run.type("y");  // Shortens the three-second wait.
+
+    ASSERT_TRUE(run.wait_for_row(25, "Press any key to continue"));
+    EXPECT_FALSE(run.ended());
+    run.press_other();
+    EXPECT_FALSE(run.ended());
+    run.type("q");
+    EXPECT_EQ(run.wait_for_exit(), 0) << to_string(run.screen());
+}
+
+TEST(Questionnaire, ACloseRequestDuringAQuestionEndsWithoutAPage) {
+    TestRun run;
+    run.start_questionnaire();
+    run.type("Ada\r");
+    ASSERT_TRUE(run.wait_for_row(2, "Page will be displayed"));
+
+    run.close();
+
+    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(run.drive_c()));
+}
+
+}  // namespace
