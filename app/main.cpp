@@ -2,4 +2,6 @@
 #include "console/run_program.h"
 #include "page_generator/run_questionnaire.h"
 
-int main() { return console::run_program(page_generator::run_questionnaire); }
+int main() {
+    return console::run_program(page_generator::run_questionnaire);
+}

@@ -89,7 +89,9 @@ void Console::press_pause() {
     wake();
 }
 
-void Console::press_break() { request_close(); }
+void Console::press_break() {
+    request_close();
+}
 
 void Console::request_close() {
     stop_ = true;

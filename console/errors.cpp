@@ -6,15 +6,24 @@ namespace console {
 
 std::string_view error_message(unsigned number) {
     switch (number) {
-        case error_illegal_function_call: return "Illegal function call";
-        case error_bad_file_number: return "Bad file name or number";
-        case error_file_not_found: return "File not found";
-        case error_file_already_open: return "File already open";
-        case error_device_unavailable: return "Device unavailable";
-        case error_permission_denied: return "Permission denied";
-        case error_path_file_access: return "Path/File access error";
-        case error_path_not_found: return "Path not found";
-        default: return {};
+        case error_illegal_function_call:
+            return "Illegal function call";
+        case error_bad_file_number:
+            return "Bad file name or number";
+        case error_file_not_found:
+            return "File not found";
+        case error_file_already_open:
+            return "File already open";
+        case error_device_unavailable:
+            return "Device unavailable";
+        case error_permission_denied:
+            return "Permission denied";
+        case error_path_file_access:
+            return "Path/File access error";
+        case error_path_not_found:
+            return "Path not found";
+        default:
+            return {};
     }
 }
 
@@ -30,7 +39,9 @@ std::string format(const char* pattern, Args... args) {
 
 }  // namespace
 
-std::string report_title(unsigned number) { return format("%s%u", "Unhandled Error #", number); }
+std::string report_title(unsigned number) {
+    return format("%s%u", "Unhandled Error #", number);
+}
 
 std::string report_text(unsigned statement, unsigned number) {
     std::string message(error_message(number));

@@ -25,8 +25,8 @@ enum class OpenFailure {
 
 // The failures of a write that the error numbers tell apart.
 enum class WriteFailure {
-    no_right,      // The system refuses the write for lack of access.
-    locked,        // A lock held elsewhere covers the bytes.
+    no_right,  // The system refuses the write for lack of access.
+    locked,    // A lock held elsewhere covers the bytes.
     disk_full,
     device_error,  // The medium failed.
     short_write,   // Fewer bytes taken than given, with no reason reported.
@@ -51,7 +51,7 @@ Text windows_1252_from_utf8(std::string_view utf8);
 // to the operating system before an operation returns. Names are resolved on drive C, the
 // folder given at construction.
 class FileChannels {
-public:
+  public:
     explicit FileChannels(std::filesystem::path drive_c);
     ~FileChannels();
     FileChannels(const FileChannels&) = delete;
@@ -73,10 +73,10 @@ public:
     // Whether the last open on the number succeeded and every write to that channel since.
     bool written_whole(int file_number) const;
 
-private:
+  private:
     std::filesystem::path drive_c_;
-    std::map<int, int> open_;         // File number to the operating system's descriptor.
-    std::map<int, bool> whole_;       // File number to whether its channel lost nothing so far.
+    std::map<int, int> open_;    // File number to the operating system's descriptor.
+    std::map<int, bool> whole_;  // File number to whether its channel lost nothing so far.
 };
 
 }  // namespace console

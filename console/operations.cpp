@@ -74,9 +74,13 @@ void console_input(Console& console, Text& variable) {
     console.publish();
 }
 
-void console_end(Console& console) { console.end(); }
+void console_end(Console& console) {
+    console.end();
+}
 
-void statement_check(Console& console, unsigned statement) { console.check(statement); }
+void statement_check(Console& console, unsigned statement) {
+    console.check(statement);
+}
 
 void file_open_output(Console& console, const Text& name, int file_number) {
     if (console.error_pending()) return;

@@ -14,6 +14,7 @@ void ask(console::Console& c, const char* question, console::Text& answer) {
 
 void ask_questions(console::Console& c, PageAnswers& answers) {
     using console::statement_check;
+    // clang-format off
     ask(c, "Please enter your name (displayed at top of page):", answers.name);  statement_check(c, 6);
     ask(c, "Page will be displayed in what color letters?", answers.text_colour);  statement_check(c, 7);
     ask(c, "Page background color will be:", answers.background_colour);        statement_check(c, 8);
@@ -21,6 +22,7 @@ void ask_questions(console::Console& c, PageAnswers& answers) {
     ask(c, "Please enter your e-mail:", answers.email);                          statement_check(c, 10);
     ask(c, "Specify an age:", answers.age);                                      statement_check(c, 11);
     ask(c, "Please state your favorite food:", answers.food);                    statement_check(c, 12);
+    // clang-format on
 }
 
 }  // namespace page_generator

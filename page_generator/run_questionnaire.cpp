@@ -24,6 +24,7 @@ void print_line(console::Console& c, const Text& text) {
 void run_questionnaire(console::Console& c) {
     using namespace console;
     PageAnswers answers;
+    // clang-format off
     console_clear(c);                               statement_check(c, 1);
     console_set_colour(c, 10);                      statement_check(c, 2);
     print_line(c, title);                           statement_check(c, 3);
@@ -38,6 +39,7 @@ void run_questionnaire(console::Console& c) {
     print_line(c, location_message(c, answers));    statement_check(c, 26);
     console_sleep(c, 3);                            statement_check(c, 27);
     console_end(c);                              // statement 28
+    // clang-format on
 }
 
 }  // namespace page_generator

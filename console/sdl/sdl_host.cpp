@@ -33,13 +33,13 @@ bool row_blinks(const TextScreen& screen, int row) {
 }
 
 class SdlHost final : public Host {
-public:
+  public:
     SdlHost(SDL_Window* window, Uint32 wake_event)
         : window_(window),
           wake_event_(wake_event),
-          picture_surface_(SDL_CreateRGBSurfaceWithFormatFrom(
-              picture_.data(), picture_width, picture_height, 32, picture_width * 4,
-              SDL_PIXELFORMAT_RGB888)),
+          picture_surface_(SDL_CreateRGBSurfaceWithFormatFrom(picture_.data(), picture_width,
+                                                              picture_height, 32, picture_width * 4,
+                                                              SDL_PIXELFORMAT_RGB888)),
           start_(Clock::now()),
           blink_epoch_(start_) {
         SDL_SetSurfaceBlendMode(picture_surface_, SDL_BLENDMODE_NONE);
@@ -60,7 +60,7 @@ public:
         wake();
     }
 
-private:
+  private:
     void wake() {
         SDL_Event event{};
         event.type = wake_event_;
@@ -85,8 +85,8 @@ private:
 
     Picture picture_;
     SDL_Surface* picture_surface_;
-    TextScreen shown_;         // The screen as last published.
-    TextScreen painted_;       // The screen as the picture shows it.
+    TextScreen shown_;    // The screen as last published.
+    TextScreen painted_;  // The screen as the picture shows it.
     BlinkPhase painted_phase_;
     std::uint64_t generation_ = 0;
     bool repaint_all_ = true;
@@ -121,27 +121,47 @@ int SdlHost::run(const std::function<void(Console&)>& program) {
 void SdlHost::handle(const SDL_Event& event) {
     if (event.type != SDL_TEXTINPUT) settle_key();
     switch (event.type) {
-        case SDL_KEYDOWN: key_down(event.key); break;
-        case SDL_TEXTINPUT: text(event.text.text); break;
-        case SDL_WINDOWEVENT: window_event(event.window); break;
-        case SDL_QUIT: console_->request_close(); break;
-        default: break;
+        case SDL_KEYDOWN:
+            key_down(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            text(event.text.text);
+            break;
+        case SDL_WINDOWEVENT:
+            window_event(event.window);
+            break;
+        case SDL_QUIT:
+            console_->request_close();
+            break;
+        default:
+            break;
     }
 }
 
 void SdlHost::key_down(const SDL_KeyboardEvent& key) {
     const sdl::KeyDown down = sdl::translate_key_down(key.keysym.sym, key.keysym.mod);
     switch (down.action) {
-        case sdl::KeyAction::key: console_->press_key(down.key); break;
+        case sdl::KeyAction::key:
+            console_->press_key(down.key);
+            break;
         case sdl::KeyAction::text:
             text_due_ = true;
             text_modifiers_ = key.keysym.mod;
             break;
-        case sdl::KeyAction::other: console_->press_other(); break;
-        case sdl::KeyAction::pause: console_->press_pause(); break;
-        case sdl::KeyAction::brk: console_->press_break(); break;
-        case sdl::KeyAction::full_screen: toggle_full_screen(); break;
-        case sdl::KeyAction::none: break;
+        case sdl::KeyAction::other:
+            console_->press_other();
+            break;
+        case sdl::KeyAction::pause:
+            console_->press_pause();
+            break;
+        case sdl::KeyAction::brk:
+            console_->press_break();
+            break;
+        case sdl::KeyAction::full_screen:
+            toggle_full_screen();
+            break;
+        case sdl::KeyAction::none:
+            break;
     }
 }
 
@@ -163,7 +183,9 @@ void SdlHost::settle_key() {
 
 void SdlHost::window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE: console_->request_close(); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            console_->request_close();
+            break;
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
@@ -179,8 +201,11 @@ void SdlHost::window_event(const SDL_WindowEvent& event) {
         }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED: repaint_all_ = true; break;
-        default: break;
+        case SDL_WINDOWEVENT_RESTORED:
+            repaint_all_ = true;
+            break;
+        default:
+            break;
     }
 }
 
@@ -224,7 +249,8 @@ void SdlHost::paint() {
         last = screen_rows;
     } else {
         for (int row = 1; row <= screen_rows; ++row) {
-            bool changed = now.text_visible != painted_phase_.text_visible && row_blinks(shown_, row);
+            bool changed =
+                now.text_visible != painted_phase_.text_visible && row_blinks(shown_, row);
             for (int column = 1; column <= screen_columns && !changed; ++column)
                 changed = !(shown_.at(row, column) == painted_.at(row, column));
             if (changed) dirty(row);
@@ -245,7 +271,8 @@ void SdlHost::paint() {
     paint_rows(shown_, now, first, last, picture_);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    const int scale = std::max(1, std::min(surface->w / picture_width, surface->h / picture_height));
+    const int scale =
+        std::max(1, std::min(surface->w / picture_width, surface->h / picture_height));
     const int left = (surface->w - picture_width * scale) / 2;
     const int top = (surface->h - picture_height * scale) / 2;
     SDL_Rect from{0, (first - 1) * 16, picture_width, (last - first + 1) * 16};
@@ -274,9 +301,13 @@ BoxAnswer SdlHost::show_message_box(const MessageBox& box) {
          "OK"},
     };
     const bool asks = box.buttons == BoxButtons::yes_no;
-    const SDL_MessageBoxData data{
-        SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, nullptr, box.title.c_str(), box.text.c_str(),
-        asks ? 2 : 1, asks ? yes_no : ok, nullptr};
+    const SDL_MessageBoxData data{SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                                  nullptr,
+                                  box.title.c_str(),
+                                  box.text.c_str(),
+                                  asks ? 2 : 1,
+                                  asks ? yes_no : ok,
+                                  nullptr};
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) < 0) return BoxAnswer::failed;
     // A box closed without a button takes its default.
@@ -303,8 +334,8 @@ int run_program(const std::function<void(Console&)>& program) {
         return no_window("no display (set DISPLAY to a running X server)");
     }
     SDL_Window* window =
-        SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         picture_width, picture_height, SDL_WINDOW_SHOWN);
+        SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width,
+                         picture_height, SDL_WINDOW_SHOWN);
     if (!window || !SDL_GetWindowSurface(window)) {
         const int code = no_window(SDL_GetError());
         SDL_Quit();

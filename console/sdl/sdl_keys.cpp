@@ -10,15 +10,21 @@ namespace console::sdl {
 namespace {
 
 // What one key gives alone, with Shift, with Ctrl and with Alt.
-enum class Give : std::uint8_t { nothing, byte, scan, text, pause, brk, full_screen };
+// `nothing` still ends a wait; `ignored` does not even do that (Scroll Lock).
+enum class Give : std::uint8_t { nothing, ignored, byte, scan, text, pause, brk, full_screen };
 struct Gives {
     Give what = Give::nothing;
     std::uint8_t value = 0;
 };
-constexpr Gives B(std::uint8_t b) { return {Give::byte, b}; }
-constexpr Gives X(std::uint8_t scan) { return {Give::scan, scan}; }
+constexpr Gives B(std::uint8_t b) {
+    return {Give::byte, b};
+}
+constexpr Gives X(std::uint8_t scan) {
+    return {Give::scan, scan};
+}
 constexpr Gives T{Give::text, 0};
 constexpr Gives __{Give::nothing, 0};
+constexpr Gives NO{Give::ignored, 0};
 constexpr Gives PAUSE{Give::pause, 0};
 constexpr Gives BREAK{Give::brk, 0};
 constexpr Gives FULL{Give::full_screen, 0};
@@ -61,7 +67,7 @@ constexpr Row table[] = {
     {SDLK_INSERT,       X(0x52),  X(0x52),  X(0x92),  X(0xA2)},
     {SDLK_DELETE,       X(0x53),  X(0x53),  X(0x93),  X(0xA3)},
     {SDLK_PAUSE,        PAUSE,    PAUSE,    BREAK,    PAUSE},
-    {SDLK_SCROLLLOCK,   __,       __,       BREAK,    __},
+    {SDLK_SCROLLLOCK,   NO,       NO,       BREAK,    NO},
     {SDLK_a, T, T, B(1),  X(0x1E)}, {SDLK_b, T, T, B(2),  X(0x30)}, {SDLK_c, T, T, B(3),  X(0x2E)},
     {SDLK_d, T, T, B(4),  X(0x20)}, {SDLK_e, T, T, B(5),  X(0x12)}, {SDLK_f, T, T, B(6),  X(0x21)},
     {SDLK_g, T, T, B(7),  X(0x22)}, {SDLK_h, T, T, B(8),  X(0x23)}, {SDLK_i, T, T, B(9),  X(0x17)},
@@ -114,13 +120,22 @@ bool alt_gr(Uint16 modifiers) {
 
 KeyDown from(Gives gives) {
     switch (gives.what) {
-        case Give::byte: return {KeyAction::key, Key::byte(gives.value)};
-        case Give::scan: return {KeyAction::key, Key::extended(gives.value)};
-        case Give::text: return {KeyAction::text, {}};
-        case Give::pause: return {KeyAction::pause, {}};
-        case Give::brk: return {KeyAction::brk, {}};
-        case Give::full_screen: return {KeyAction::full_screen, {}};
-        case Give::nothing: break;
+        case Give::byte:
+            return {KeyAction::key, Key::byte(gives.value)};
+        case Give::scan:
+            return {KeyAction::key, Key::extended(gives.value)};
+        case Give::text:
+            return {KeyAction::text, {}};
+        case Give::pause:
+            return {KeyAction::pause, {}};
+        case Give::brk:
+            return {KeyAction::brk, {}};
+        case Give::full_screen:
+            return {KeyAction::full_screen, {}};
+        case Give::ignored:
+            return {KeyAction::none, {}};
+        case Give::nothing:
+            break;
     }
     return {KeyAction::other, {}};
 }

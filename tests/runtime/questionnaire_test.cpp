@@ -25,8 +25,7 @@ TEST(Questionnaire, ShowsTitleQuestionsClosingLinesAndPrompt) {
 
     ASSERT_TRUE(run.wait_for_screen(
         [](const console::TextScreen& s) { return row_in_colour(s, 1, title, 10); }));
-    ASSERT_TRUE(run.wait_for_screen(
-        [](const console::TextScreen& s) { return s.cursor_shown(); }));
+    ASSERT_TRUE(run.wait_for_screen([](const console::TextScreen& s) { return s.cursor_shown(); }));
     const console::TextScreen asking = run.screen();
     EXPECT_TRUE(row_in_colour(asking, 1, first_question, 10));
     EXPECT_TRUE(asking.cursor_shown());

@@ -16,7 +16,9 @@ using namespace std::chrono_literals;
 
 // Long enough for a program thread that is not held to have gone on; a check that something
 // did not happen can only pass wrongly on a slow machine, never fail wrongly.
-void settle() { std::this_thread::sleep_for(200ms); }
+void settle() {
+    std::this_thread::sleep_for(200ms);
+}
 
 // A program that waits, then shows that the wait ended and reads one answer.
 void wait_then_answer(Console& c, int seconds) {
@@ -120,7 +122,8 @@ TEST(Stop, EndsTheProgramWhereverItWaits) {
     const Case cases[] = {
         {"a timed wait", [](Console& c) { console_sleep(c, 3600); }},
         {"a wait for a key", [](Console& c) { console_sleep(c, 0); }},
-        {"line input", [](Console& c) {
+        {"line input",
+         [](Console& c) {
              console::Text answer;
              console_input(c, answer);
          }},
