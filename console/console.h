@@ -27,7 +27,7 @@ struct ProgramStop {};
 // reaches it only through the entries marked as its own, which use atomics and one condition
 // variable.
 class Console {
-  public:
+public:
     Console(Host& host, std::filesystem::path drive_c);
     ~Console();
     Console(const Console&) = delete;
@@ -64,7 +64,7 @@ class Console {
     // Shows an "Out of memory" box for the allocation and stops the program.
     [[noreturn]] void out_of_memory(unsigned allocation);
 
-  private:
+private:
     void wake();
     void hold_while_paused(std::unique_lock<std::mutex>& lock);
     void error_report(unsigned statement);

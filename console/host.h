@@ -16,7 +16,7 @@ struct MessageBox {
 // Everything the console runtime needs from a window system. The window side also calls the
 // runtime's key and close entries (console.h) as the user acts. One host lives for the whole run.
 class Host {
-  public:
+public:
     virtual ~Host() = default;
 
     // The program thread published a new text screen; the host paints it when it can.

@@ -12,7 +12,7 @@ namespace console {
 // side is its only writer and the program thread its only reader; each fills or empties a slot
 // before it publishes its position, so neither ever sees half a key.
 class KeyBuffer {
-  public:
+public:
     static constexpr unsigned slots = 16;
 
     // Window side. False when 15 keys wait: the new key is lost.
@@ -41,7 +41,7 @@ class KeyBuffer {
         read_.store(write_.load(std::memory_order_acquire), std::memory_order_release);
     }
 
-  private:
+private:
     std::array<Key, slots> ring_{};
     std::atomic<unsigned> write_{0};
     std::atomic<unsigned> read_{0};

@@ -11,7 +11,7 @@ namespace console {
 // Backspace or a refused byte can redraw it as if only the remaining line had been typed.
 // Pure: no clock, no threads; the runtime around it waits for keys and makes the pauses.
 class LineEditor {
-  public:
+public:
     static constexpr std::size_t max_line = 255;
 
     enum class Step {
@@ -29,7 +29,7 @@ class LineEditor {
     // The answer of the line as it stands, by the rules for one value.
     const Text& answer() const { return answer_; }
 
-  private:
+private:
     void append(char byte);
     void remove_last();
     void redraw();

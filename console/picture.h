@@ -26,7 +26,7 @@ struct BlinkPhase {
 
 // 640x400 pixels, 0x00RRGGBB, row after row.
 class Picture {
-  public:
+public:
     Picture() : pixels_(static_cast<std::size_t>(picture_width * picture_height), 0) {}
     std::uint32_t at(int x, int y) const { return pixels_[offset(x, y)]; }
     std::uint32_t* data() { return pixels_.data(); }
@@ -34,7 +34,7 @@ class Picture {
     std::uint32_t& operator()(int x, int y) { return pixels_[offset(x, y)]; }
     friend bool operator==(const Picture&, const Picture&) = default;
 
-  private:
+private:
     static std::size_t offset(int x, int y) {
         return static_cast<std::size_t>(y) * picture_width + static_cast<std::size_t>(x);
     }

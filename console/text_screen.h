@@ -22,7 +22,7 @@ struct Cell {
 // the current colours and the scroll region. Plain data and rules, no clock and no threads.
 // Rows and columns count from 1.
 class TextScreen {
-  public:
+public:
     TextScreen();
 
     void clear();
@@ -50,7 +50,7 @@ class TextScreen {
 
     friend bool operator==(const TextScreen&, const TextScreen&) = default;
 
-  private:
+private:
     static std::size_t index(int row, int column) {
         return static_cast<std::size_t>((row - 1) * screen_columns + (column - 1));
     }

@@ -33,7 +33,7 @@ bool row_blinks(const TextScreen& screen, int row) {
 }
 
 class SdlHost final : public Host {
-  public:
+public:
     SdlHost(SDL_Window* window, Uint32 wake_event)
         : window_(window),
           wake_event_(wake_event),
@@ -60,7 +60,7 @@ class SdlHost final : public Host {
         wake();
     }
 
-  private:
+private:
     void wake() {
         SDL_Event event{};
         event.type = wake_event_;
