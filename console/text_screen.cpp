@@ -8,7 +8,7 @@ TextScreen::TextScreen() = default;
 
 void TextScreen::clear() {
     for (int row = 1; row <= screen_rows; ++row) blank_row(row);
-    row_ = region_first_;
+    row_ = 1;
     column_ = 1;
     wrap_pending_ = false;
 }
