@@ -69,6 +69,9 @@ std::string windows_1252_from_utf8(std::string_view utf8) {
             valid = valid && (next >> 6) == 2;
             c = (c << 6) | (next & 0x3F);
         }
+        // Overlong forms and surrogates are malformed too: "\xC0\xAF" must not become "/".
+        constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && c >= shortest[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
         out += static_cast<char>(valid ? to_windows_1252(c) : '?');
         i += valid ? length : 1;
     }

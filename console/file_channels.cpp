@@ -4,84 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <cstdint>
-#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "console/code_page.h"
 #include "console/errors.h"
 
 namespace console {
 
 namespace {
 
-// The characters of the bytes 128 to 159; the bytes 160 to 255 are the characters of the same
-// number.
-constexpr std::array<char32_t, 32> windows_1252_high = {
-    U'\u20AC', U'\u0081', U'\u201A', U'\u0192', U'\u201E', U'\u2026', U'\u2020', U'\u2021',
-    U'\u02C6', U'\u2030', U'\u0160', U'\u2039', U'\u0152', U'\u008D', U'\u017D', U'\u008F',
-    U'\u0090', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2013', U'\u2014',
-    U'\u02DC', U'\u2122', U'\u0161', U'\u203A', U'\u0153', U'\u009D', U'\u017E', U'\u0178',
-};
-
-char32_t character_of(unsigned char byte) {
-    if (byte >= 0x80 && byte < 0xA0) return windows_1252_high[byte - 0x80];
-    return byte;
+bool is_ascii_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-
-char byte_of(char32_t character) {
-    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
-        return static_cast<char>(character);
-    for (std::size_t i = 0; i < windows_1252_high.size(); ++i)
-        if (windows_1252_high[i] == character) return static_cast<char>(0x80 + i);
-    return '?';
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Decodes one character at the front of `rest` and removes its bytes; a byte that starts no
-// valid sequence (overlong, surrogate, beyond U+10FFFF, cut short) is removed alone.
-std::optional<char32_t> take_utf8(std::string_view& rest) {
-    const auto lead = static_cast<unsigned char>(rest[0]);
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        rest.remove_prefix(1);
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, c = lead & 0x07, least = 0x10000;
-    }
-    bool valid = length != 0 && rest.size() >= length;
-    for (std::size_t i = 1; valid && i < length; ++i) {
-        const auto next = static_cast<unsigned char>(rest[i]);
-        valid = (next & 0xC0) == 0x80;
-        c = (c << 6) | (next & 0x3F);
-    }
-    valid = valid && c >= least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    rest.remove_prefix(valid ? length : 1);
-    if (!valid) return std::nullopt;
-    return c;
-}
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Hands every byte to the operating system, however many calls that takes.
 unsigned write_all(int descriptor, std::string_view bytes) {
@@ -117,16 +53,20 @@ unsigned prepare(int descriptor) {
 
 unsigned open_error(OpenFailure failure) {
     switch (failure) {
-        case OpenFailure::folder_missing: return error_path_not_found;
+        case OpenFailure::folder_missing:
+            return error_path_not_found;
         case OpenFailure::no_right:
         case OpenFailure::read_only_file:
         case OpenFailure::folder_of_that_name:
         case OpenFailure::read_only_medium:
-        case OpenFailure::held_without_sharing: return error_permission_denied;
+        case OpenFailure::held_without_sharing:
+            return error_permission_denied;
         case OpenFailure::drive_missing:
-        case OpenFailure::drive_not_ready: return error_device_unavailable;
+        case OpenFailure::drive_not_ready:
+            return error_device_unavailable;
         case OpenFailure::invalid_name:
-        case OpenFailure::other: return error_file_not_found;
+        case OpenFailure::other:
+            return error_file_not_found;
     }
     return error_file_not_found;
 }
@@ -134,11 +74,13 @@ unsigned open_error(OpenFailure failure) {
 unsigned write_error(WriteFailure failure) {
     switch (failure) {
         case WriteFailure::no_right:
-        case WriteFailure::locked: return error_permission_denied;
+        case WriteFailure::locked:
+            return error_permission_denied;
         case WriteFailure::disk_full:
         case WriteFailure::device_error:
         case WriteFailure::short_write:
-        case WriteFailure::other: return error_path_file_access;
+        case WriteFailure::other:
+            return error_path_file_access;
     }
     return error_path_file_access;
 }
@@ -146,49 +88,47 @@ unsigned write_error(WriteFailure failure) {
 OpenFailure open_failure_of_errno(int error_code) {
     switch (error_code) {
         case ENOENT:
-        case ENOTDIR: return OpenFailure::folder_missing;
+        case ENOTDIR:
+            return OpenFailure::folder_missing;
         case EACCES:
-        case EPERM: return OpenFailure::no_right;
-        case EISDIR: return OpenFailure::folder_of_that_name;
-        case EROFS: return OpenFailure::read_only_medium;
+        case EPERM:
+            return OpenFailure::no_right;
+        case EISDIR:
+            return OpenFailure::folder_of_that_name;
+        case EROFS:
+            return OpenFailure::read_only_medium;
         case ETXTBSY:
-        case EWOULDBLOCK: return OpenFailure::held_without_sharing;
-        case ENODEV: return OpenFailure::drive_missing;
+        case EWOULDBLOCK:
+            return OpenFailure::held_without_sharing;
+        case ENODEV:
+            return OpenFailure::drive_missing;
         case ENXIO:
-        case ENOMEDIUM: return OpenFailure::drive_not_ready;
+        case ENOMEDIUM:
+            return OpenFailure::drive_not_ready;
         case ENAMETOOLONG:
         case EINVAL:
-        case EILSEQ: return OpenFailure::invalid_name;
-        default: return OpenFailure::other;
+        case EILSEQ:
+            return OpenFailure::invalid_name;
+        default:
+            return OpenFailure::other;
     }
 }
 
 WriteFailure write_failure_of_errno(int error_code) {
     switch (error_code) {
         case EACCES:
-        case EPERM: return WriteFailure::no_right;
-        case EWOULDBLOCK: return WriteFailure::locked;
+        case EPERM:
+            return WriteFailure::no_right;
+        case EWOULDBLOCK:
+            return WriteFailure::locked;
         case ENOSPC:
-        case EDQUOT: return WriteFailure::disk_full;
-        case EIO: return WriteFailure::device_error;
-        default: return WriteFailure::other;
+        case EDQUOT:
+            return WriteFailure::disk_full;
+        case EIO:
+            return WriteFailure::device_error;
+        default:
+            return WriteFailure::other;
     }
-}
-
-std::string utf8_from_windows_1252(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char byte : bytes) append_utf8(out, character_of(static_cast<unsigned char>(byte)));
-    return out;
-}
-
-Text windows_1252_from_utf8(std::string_view utf8) {
-    Text out;
-    while (!utf8.empty()) {
-        const auto character = take_utf8(utf8);
-        out += character ? byte_of(*character) : '?';
-    }
-    return out;
 }
 
 FileChannels::FileChannels(std::filesystem::path drive_c) {
@@ -197,7 +137,9 @@ FileChannels::FileChannels(std::filesystem::path drive_c) {
     drive_c_ = (absolute.empty() ? drive_c : absolute).lexically_normal();
 }
 
-FileChannels::~FileChannels() { close_all(); }
+FileChannels::~FileChannels() {
+    close_all();
+}
 
 std::filesystem::path FileChannels::resolve(const Text& name, unsigned& error) const {
     error = 0;
@@ -248,8 +190,9 @@ unsigned FileChannels::open_output(const Text& name, int file_number) {
     // Without truncation: a file of that name stays as it is unless the open succeeds. Without
     // waiting: a device or a pipe that nobody reads fails the open instead of holding it.
     int descriptor = -1;
-    do descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                           0666);
+    do
+        descriptor =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return open_error(open_failure_of_errno(errno));
     if (const unsigned failed = prepare(descriptor)) {

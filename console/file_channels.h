@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <string_view>
 
 #include "console/text.h"
 
@@ -40,18 +39,12 @@ unsigned write_error(WriteFailure failure);
 OpenFailure open_failure_of_errno(int error_code);
 WriteFailure write_failure_of_errno(int error_code);
 
-// The system's code page is Windows-1252; the file system's names are UTF-8. The five bytes that
-// Windows-1252 leaves undefined stand for the control characters of the same number. A
-// character with no Windows-1252 byte, or a byte that is no valid UTF-8, becomes "?".
-std::string utf8_from_windows_1252(std::string_view bytes);
-Text windows_1252_from_utf8(std::string_view utf8);
-
 // The file channels: files opened for output and addressed by file number. Each operation
 // returns the error number it raises, 0 on success. Nothing is buffered: every byte is handed
 // to the operating system before an operation returns. Names are resolved on drive C, the
 // folder given at construction.
 class FileChannels {
-  public:
+public:
     explicit FileChannels(std::filesystem::path drive_c);
     ~FileChannels();
     FileChannels(const FileChannels&) = delete;
@@ -73,7 +66,7 @@ class FileChannels {
     // Whether the last open on the number succeeded and every write to that channel since.
     bool written_whole(int file_number) const;
 
-  private:
+private:
     std::filesystem::path drive_c_;
     std::map<int, int> open_;    // File number to the operating system's descriptor.
     std::map<int, bool> whole_;  // File number to whether its channel lost nothing so far.

@@ -86,7 +86,11 @@ std::string to_string(const TextScreen& screen) {
         for (char& c : line)
             if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '.';
         line.erase(line.find_last_not_of(' ') + 1);
-        out += (row < 10 ? " " : "") + std::to_string(row) + "|" + line + "\n";
+        if (row < 10) out += ' ';
+        out += std::to_string(row);
+        out += '|';
+        out += line;
+        out += '\n';
     }
     out += "cursor " + std::to_string(screen.row()) + "," + std::to_string(screen.column()) +
            (screen.wrap_pending() ? " wrap pending" : "") +

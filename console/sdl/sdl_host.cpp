@@ -1,5 +1,6 @@
 // The SDL host: the window, its picture and its keys, on the main thread.
 #include <SDL.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -323,6 +324,8 @@ int no_window(const char* why) {
 }  // namespace
 
 int run_program(const std::function<void(Console&)>& program) {
+    // A page file that is a pipe whose reader left must fail its write, not end the process.
+    signal(SIGPIPE, SIG_IGN);
     // The software path without probing OpenGL opens fastest and stays small.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");

@@ -42,7 +42,9 @@ void TestRun::start(std::function<void(console::Console&)> program) {
     console_->start(std::move(program));
 }
 
-void TestRun::start_questionnaire() { start(page_generator::run_questionnaire); }
+void TestRun::start_questionnaire() {
+    start(page_generator::run_questionnaire);
+}
 
 void TestRun::type(const std::string& bytes) {
     for (const char c : bytes) {
