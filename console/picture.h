@@ -41,8 +41,24 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 
+// A block of cells, rows and columns counted from 1, both ends included.
+struct CellArea {
+    int first_row = 1;
+    int last_row = screen_rows;
+    int first_column = 1;
+    int last_column = screen_columns;
+};
+
+// Paints the cells of `area` as 0x00RRGGBB pixels into a picture whose top-left pixel is at
+// `pixels`, `pitch` pixels from one pixel row to the next: a Picture, or a window's own pixels.
+void paint_cells(const TextScreen& screen, BlinkPhase phase, CellArea area, std::uint32_t* pixels,
+                 int pitch);
+
 // Paints rows first..last (1 to 25) of the screen into the picture.
-void paint_rows(const TextScreen& screen, BlinkPhase phase, int first, int last, Picture& picture);
+inline void paint_rows(const TextScreen& screen, BlinkPhase phase, int first, int last,
+                       Picture& picture) {
+    paint_cells(screen, phase, {first, last, 1, screen_columns}, picture.data(), picture_width);
+}
 
 inline Picture render(const TextScreen& screen, BlinkPhase phase) {
     Picture picture;

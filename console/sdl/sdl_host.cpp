@@ -2,11 +2,17 @@
 #include <SDL.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "console/picture.h"
 #include "console/run_program.h"
@@ -36,23 +42,20 @@ bool row_blinks(const TextScreen& screen, int row) {
 class SdlHost final : public Host {
 public:
     SdlHost(SDL_Window* window, Uint32 wake_event)
-        : window_(window),
-          wake_event_(wake_event),
-          picture_surface_(SDL_CreateRGBSurfaceWithFormatFrom(picture_.data(), picture_width,
-                                                              picture_height, 32, picture_width * 4,
-                                                              SDL_PIXELFORMAT_RGB888)),
-          start_(Clock::now()),
-          blink_epoch_(start_) {
-        SDL_SetSurfaceBlendMode(picture_surface_, SDL_BLENDMODE_NONE);
+        : window_(window), wake_event_(wake_event), start_(Clock::now()), blink_epoch_(start_) {}
+    ~SdlHost() override {
+        if (picture_surface_) SDL_FreeSurface(picture_surface_);
     }
-    ~SdlHost() override { SDL_FreeSurface(picture_surface_); }
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
     int run(const std::function<void(Console&)>& program);
 
     void screen_changed() override {
-        if (!paint_due_.exchange(true)) wake();
+        if (paint_due_.exchange(true)) return;
+        { std::lock_guard<std::mutex> lock(echo_mutex_); }
+        echo_.notify_one();
+        wake();
     }
     BoxAnswer show_message_box(const MessageBox& box) override;
     void program_ended(int exit_code) override {
@@ -74,6 +77,9 @@ private:
     void window_event(const SDL_WindowEvent& event);
     void toggle_full_screen();
     void paint();
+    std::optional<CellArea> changed_cells(BlinkPhase now) const;
+    void present(SDL_Surface* surface, CellArea area, BlinkPhase now);
+    void wait_for_echo();
     int wait_ms() const;
     BlinkPhase phase(Clock::time_point now) const;
 
@@ -84,8 +90,10 @@ private:
     std::atomic<bool> ended_{false};
     std::atomic<int> exit_code_{0};
 
-    Picture picture_;
-    SDL_Surface* picture_surface_;
+    // Where the window's pixels cannot take the picture directly (another pixel format, a
+    // scaled full screen), it is painted here first and copied.
+    std::unique_ptr<Picture> picture_;
+    SDL_Surface* picture_surface_ = nullptr;
     TextScreen shown_;    // The screen as last published.
     TextScreen painted_;  // The screen as the picture shows it.
     BlinkPhase painted_phase_;
@@ -99,6 +107,12 @@ private:
     // A character key's key-down waits for its text, which SDL sends right behind it.
     bool text_due_ = false;
     Uint16 text_modifiers_ = 0;
+
+    // After a key the echo comes from the program thread within microseconds: waiting for it
+    // here spares the round trip of SDL's wake-up through the X server.
+    bool key_given_ = false;
+    std::mutex echo_mutex_;
+    std::condition_variable echo_;
 };
 
 int SdlHost::run(const std::function<void(Console&)>& program) {
@@ -113,6 +127,7 @@ int SdlHost::run(const std::function<void(Console&)>& program) {
             while (SDL_PollEvent(&event)) handle(event);
         }
         settle_key();
+        wait_for_echo();
         paint();
     }
     console.join();
@@ -234,62 +249,92 @@ int SdlHost::wait_ms() const {
     return static_cast<int>(std::max<std::int64_t>(ms, 1));
 }
 
+void SdlHost::wait_for_echo() {
+    if (!std::exchange(key_given_, false)) return;
+    std::unique_lock<std::mutex> lock(echo_mutex_);
+    echo_.wait_for(lock, std::chrono::milliseconds(2), [this] { return paint_due_.load(); });
+}
+
+std::optional<CellArea> SdlHost::changed_cells(BlinkPhase now) const {
+    if (repaint_all_) return CellArea{};
+    CellArea area{screen_rows + 1, 0, screen_columns + 1, 0};
+    const auto add = [&area](int row, int first_column, int last_column) {
+        area.first_row = std::min(area.first_row, row);
+        area.last_row = std::max(area.last_row, row);
+        area.first_column = std::min(area.first_column, first_column);
+        area.last_column = std::max(area.last_column, last_column);
+    };
+    const bool blink_turned = now.text_visible != painted_phase_.text_visible;
+    for (int row = 1; row <= screen_rows; ++row) {
+        if (blink_turned && row_blinks(shown_, row)) add(row, 1, screen_columns);
+        for (int column = 1; column <= screen_columns; ++column)
+            if (!(shown_.at(row, column) == painted_.at(row, column))) add(row, column, column);
+    }
+    const bool cursor_moved = shown_.row() != painted_.row() ||
+                              shown_.column() != painted_.column() ||
+                              shown_.cursor_shown() != painted_.cursor_shown() ||
+                              now.cursor_on != painted_phase_.cursor_on;
+    if (cursor_moved && shown_.cursor_shown()) add(shown_.row(), shown_.column(), shown_.column());
+    if (cursor_moved && painted_.cursor_shown())
+        add(painted_.row(), painted_.column(), painted_.column());
+    if (area.first_row > area.last_row) return std::nullopt;
+    return area;
+}
+
 void SdlHost::paint() {
     if (paint_due_.exchange(false) && console_->published_screen(shown_, generation_)) {
         blink_epoch_ = Clock::now();
         blinking_text_ = has_blinking_text(shown_);
     }
     const BlinkPhase now = phase(Clock::now());
-    int first = screen_rows + 1, last = 0;
-    const auto dirty = [&](int row) {
-        first = std::min(first, row);
-        last = std::max(last, row);
-    };
-    if (repaint_all_) {
-        first = 1;
-        last = screen_rows;
-    } else {
-        for (int row = 1; row <= screen_rows; ++row) {
-            bool changed =
-                now.text_visible != painted_phase_.text_visible && row_blinks(shown_, row);
-            for (int column = 1; column <= screen_columns && !changed; ++column)
-                changed = !(shown_.at(row, column) == painted_.at(row, column));
-            if (changed) dirty(row);
-        }
-        const bool cursor_moved = shown_.row() != painted_.row() ||
-                                  shown_.column() != painted_.column() ||
-                                  shown_.cursor_shown() != painted_.cursor_shown() ||
-                                  now.cursor_on != painted_phase_.cursor_on;
-        if (cursor_moved && (shown_.cursor_shown() || painted_.cursor_shown())) {
-            dirty(shown_.row());
-            dirty(painted_.row());
-        }
-    }
+    const std::optional<CellArea> area = changed_cells(now);
     painted_ = shown_;
     painted_phase_ = now;
-    if (first > last) return;
+    if (!area) return;
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) present(surface, *area, now);
+    repaint_all_ = false;
+}
 
-    paint_rows(shown_, now, first, last, picture_);
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
+void SdlHost::present(SDL_Surface* surface, CellArea area, BlinkPhase now) {
     const int scale =
         std::max(1, std::min(surface->w / picture_width, surface->h / picture_height));
     const int left = (surface->w - picture_width * scale) / 2;
     const int top = (surface->h - picture_height * scale) / 2;
-    SDL_Rect from{0, (first - 1) * 16, picture_width, (last - first + 1) * 16};
-    SDL_Rect to{left, top + from.y * scale, from.w * scale, from.h * scale};
-    if (repaint_all_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    if (scale == 1)
-        SDL_BlitSurface(picture_surface_, &from, surface, &to);
-    else
-        SDL_BlitScaled(picture_surface_, &from, surface, &to);
-    if (repaint_all_) {
-        SDL_UpdateWindowSurface(window_);
+    const SDL_Rect cells{(area.first_column - 1) * 8, (area.first_row - 1) * 16,
+                         (area.last_column - area.first_column + 1) * 8,
+                         (area.last_row - area.first_row + 1) * 16};
+    SDL_Rect on_window{left + cells.x * scale, top + cells.y * scale, cells.w * scale,
+                       cells.h * scale};
+    const bool direct =
+        scale == 1 && left == 0 && top == 0 && surface->format->format == SDL_PIXELFORMAT_RGB888;
+    if (direct) {
+        // The window's own pixels have the picture's size and format: paint straight into them.
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        paint_cells(shown_, now, area, static_cast<std::uint32_t*>(surface->pixels),
+                    surface->pitch / 4);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
-        to = {left, top + from.y * scale, from.w * scale, from.h * scale};
-        SDL_UpdateWindowSurfaceRects(window_, &to, 1);
+        if (!picture_) {
+            picture_ = std::make_unique<Picture>();
+            picture_surface_ =
+                SDL_CreateRGBSurfaceWithFormatFrom(picture_->data(), picture_width, picture_height,
+                                                   32, picture_width * 4, SDL_PIXELFORMAT_RGB888);
+            SDL_SetSurfaceBlendMode(picture_surface_, SDL_BLENDMODE_NONE);
+        }
+        paint_cells(shown_, now, area, picture_->data(), picture_width);
+        if (repaint_all_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_Rect from = cells;
+        if (scale == 1)
+            SDL_BlitSurface(picture_surface_, &from, surface, &on_window);
+        else
+            SDL_BlitScaled(picture_surface_, &from, surface, &on_window);
+        on_window = {left + cells.x * scale, top + cells.y * scale, cells.w * scale,
+                     cells.h * scale};
     }
-    repaint_all_ = false;
+    if (repaint_all_)
+        SDL_UpdateWindowSurface(window_);
+    else
+        SDL_UpdateWindowSurfaceRects(window_, &on_window, 1);
 }
 
 BoxAnswer SdlHost::show_message_box(const MessageBox& box) {
