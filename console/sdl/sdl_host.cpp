@@ -374,7 +374,13 @@ int run_program(const std::function<void(Console&)>& program) {
     // The software path without probing OpenGL opens fastest and stays small.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return no_window(SDL_GetError());
+    // Without a Wayland session SDL would still try Wayland, whose library then prints a line
+    // of its own: the one line on standard error must be ours.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return no_window(
+            ("no display could be reached (" + std::string(SDL_GetError()) + ")").c_str());
     const char* driver = SDL_GetCurrentVideoDriver();
     // Without a display SDL quietly opens an invisible offscreen window instead.
     if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
@@ -390,14 +396,11 @@ int run_program(const std::function<void(Console&)>& program) {
         return code;
     }
     const Uint32 wake_event = SDL_RegisterEvents(1);
-    int exit_code = 0;
-    {
-        SdlHost host(window, wake_event);
-        exit_code = host.run(program);
-    }
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return exit_code;
+    SdlHost host(window, wake_event);
+    // The window is left for the process's end to take away: SDL's wake-ups travel on a second
+    // connection to the X server, so the program thread's last one may arrive after a window
+    // destroyed here, and the X error it raises would end the process with code 1.
+    return host.run(program);
 }
 
 }  // namespace console
