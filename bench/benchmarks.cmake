@@ -1,0 +1,16 @@
+# Benchmarks: built with everything else, run on demand (scripts/bench), never pass/fail.
+if(NOT TARGET e2e_driver)
+    message(STATUS "Benchmarks skipped: they need the end-to-end driver (BUILD_APP=ON)")
+    return()
+endif()
+
+add_executable(bench_latency
+    bench_latency.cpp
+    measure.cpp
+    report.cpp
+    runner.cpp
+    subjects.cpp)
+target_link_libraries(bench_latency PRIVATE e2e_driver console_model)
+target_compile_definitions(bench_latency PRIVATE
+    PERSONAL_PAGE_PROGRAM="$<TARGET_FILE:personal_page>")
+add_dependencies(bench_latency personal_page)

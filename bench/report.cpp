@@ -1,0 +1,130 @@
+#include "bench/report.h"
+
+#include <cstdio>
+
+namespace bench {
+
+namespace {
+
+std::string number(double value, int decimals = 2) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string ratio(double ours, double theirs) {
+    if (theirs == 0) return ours == 0 ? "equal (0)" : "n/a (xterm 0)";
+    return number(ours / theirs);
+}
+
+void row(const std::string& label, const std::string& ours, const std::string& xterm,
+         const std::string& ratio_text) {
+    std::printf("  %-26s %18s %18s %14s\n", label.c_str(), ours.c_str(), xterm.c_str(),
+                ratio_text.c_str());
+}
+
+void latency_rows(const Summary& o, const Summary& x) {
+    const std::pair<const char*, double Summary::*> rows[] = {
+        {"min", &Summary::min}, {"median", &Summary::median}, {"p90", &Summary::p90},
+        {"p99", &Summary::p99}, {"max", &Summary::max},
+    };
+    for (const auto& [label, field] : rows)
+        row(label, number(o.*field, 3), number(x.*field, 3), ratio(o.*field, x.*field));
+}
+
+double percent(const CpuUse& use, long ticks_per_s) {
+    return 100.0 * static_cast<double>(use.ticks) /
+           static_cast<double>(ticks_per_s * idle_period.count());
+}
+
+double run_percent(const CpuUse& use) {
+    return 100.0 * std::chrono::duration<double>(use.run_time).count() /
+           std::chrono::duration<double>(idle_period).count();
+}
+
+std::string idle_text(const std::optional<CpuUse>& use) {
+    if (!use) return "not reached";
+    return std::to_string(use->ticks) + " ticks";
+}
+
+std::string idle_detail(const std::optional<CpuUse>& use) {
+    if (!use) return "-";
+    return number(run_percent(*use), 4) + "% " + std::to_string(use->runs) + " runs";
+}
+
+void idle_rows(const std::string& label, const std::optional<CpuUse>& o,
+               const std::optional<CpuUse>& x) {
+    const std::string r =
+        o && x ? ratio(static_cast<double>(o->ticks), static_cast<double>(x->ticks)) : "-";
+    row(label, idle_text(o), idle_text(x), r);
+    row("  run time, schedulings", idle_detail(o), idle_detail(x), "");
+}
+
+double megabytes(const std::optional<long>& kib) {
+    return kib ? static_cast<double>(*kib) / 1024.0 : 0;
+}
+
+void goal(const std::string& text, bool holds, const std::string& figure) {
+    std::printf("  %-48s %-7s %s\n", text.c_str(), holds ? "holds" : "MISSES", figure.c_str());
+}
+
+}  // namespace
+
+void report(const Figures& ours, const Figures& xterm) {
+    const long hz = ticks_per_second();
+    std::printf("\n%-28s %18s %18s %14s\n", "", "ours", "xterm", "ours / xterm");
+    std::printf("Key-to-pixels latency, ms (%zu and %zu characters)\n", ours.latency.count,
+                xterm.latency.count);
+    latency_rows(ours.latency, xterm.latency);
+    std::printf("Start-up, exec to first frame, ms (%zu starts each)\n", ours.start_up.count);
+    row("median", number(ours.start_up.median, 1), number(xterm.start_up.median, 1),
+        ratio(ours.start_up.median, xterm.start_up.median));
+    row("min", number(ours.start_up.min, 1), number(xterm.start_up.min, 1),
+        ratio(ours.start_up.min, xterm.start_up.min));
+    std::printf("Idle CPU over %lld s (utime+stime; %ld ticks a second)\n",
+                static_cast<long long>(idle_period.count()), hz);
+    idle_rows("waiting at a question", ours.idle_question, xterm.idle_question);
+    idle_rows("at the end prompt", ours.idle_end, xterm.idle_end);
+    std::printf("Memory\n");
+    row("peak resident (VmHWM), MB", number(megabytes(ours.peak_kib), 1),
+        number(megabytes(xterm.peak_kib), 1),
+        ratio(megabytes(ours.peak_kib), megabytes(xterm.peak_kib)));
+    if (ours.missed || xterm.missed || ours.mismatch || ours.stalled || xterm.stalled)
+        std::printf("Note: characters missed ours %d xterm %d; wrong pixels ours %d;%s%s\n",
+                    ours.missed, xterm.missed, ours.mismatch, ours.stalled ? " ours stalled" : "",
+                    xterm.stalled ? " xterm stalled" : "");
+
+    std::printf("Goals\n");
+    const bool typed = ours.latency.count > 0 && xterm.latency.count > 0;
+    goal("median latency at most xterm's", typed && ours.latency.median <= xterm.latency.median,
+         ratio(ours.latency.median, xterm.latency.median));
+    goal("p99 latency under 2 ms", typed && ours.latency.p99 < 2.0,
+         number(ours.latency.p99, 3) + " ms");
+    goal("start-up at most xterm's",
+         ours.start_up.count > 0 && xterm.start_up.count > 0 &&
+             ours.start_up.median <= xterm.start_up.median,
+         ratio(ours.start_up.median, xterm.start_up.median));
+    // Judged on the run time, which ticks of 10 ms measure too coarsely for 0.1 % of 10 s.
+    goal("idle CPU at most 0.1 % while the cursor blinks",
+         ours.idle_question && run_percent(*ours.idle_question) <= 0.1,
+         ours.idle_question ? number(run_percent(*ours.idle_question), 3) + " % (" +
+                                  number(percent(*ours.idle_question, hz), 1) + " % in ticks)"
+                            : "-");
+    goal("idle CPU 0 at the end prompt", ours.idle_end && ours.idle_end->ticks == 0,
+         idle_text(ours.idle_end));
+    goal("peak resident memory at most 1.5 x xterm's",
+         ours.peak_kib && xterm.peak_kib && *ours.peak_kib <= *xterm.peak_kib * 3 / 2,
+         ratio(megabytes(ours.peak_kib), megabytes(xterm.peak_kib)));
+
+    const auto ticks = [](const std::optional<CpuUse>& use) { return use ? use->ticks : -1; };
+    std::printf(
+        "\nbench_latency ours_median_ms=%.3f ours_p99_ms=%.3f xterm_median_ms=%.3f "
+        "xterm_p99_ms=%.3f ours_start_ms=%.1f xterm_start_ms=%.1f ours_idle_question_ticks=%ld "
+        "ours_idle_end_ticks=%ld xterm_idle_ticks=%ld ours_peak_kib=%ld xterm_peak_kib=%ld\n",
+        ours.latency.median, ours.latency.p99, xterm.latency.median, xterm.latency.p99,
+        ours.start_up.median, xterm.start_up.median, ticks(ours.idle_question),
+        ticks(ours.idle_end), ticks(xterm.idle_question), ours.peak_kib.value_or(-1),
+        xterm.peak_kib.value_or(-1));
+}
+
+}  // namespace bench

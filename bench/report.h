@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/measure.h"
+
+namespace bench {
+
+// Everything measured of one subject in a run.
+struct Figures {
+    Summary latency;
+    int missed = 0;
+    int mismatch = 0;
+    bool stalled = false;
+    Summary start_up;
+    std::optional<CpuUse> idle_question;
+    std::optional<CpuUse> idle_end;
+    std::optional<long> peak_kib;
+};
+
+inline constexpr auto idle_period = std::chrono::seconds(10);
+
+// The table for people, then one line of key=value pairs for scripts.
+void report(const Figures& ours, const Figures& xterm);
+
+}  // namespace bench

@@ -1,0 +1,83 @@
+#include "bench/runner.h"
+
+#include <X11/keysym.h>
+
+#include <thread>
+
+namespace bench {
+
+using namespace std::chrono_literals;
+
+std::optional<Started> start(e2e::XSession& x, const std::string& display, const Subject& subject,
+                             const std::filesystem::path& folder) {
+    const auto exec = Clock::now();
+    Started started{e2e::Child(subject.argv, {"DISPLAY=" + display}, folder), 0, 0};
+    // Short sleeps: a busy poll would take the processor from the very start-up it times.
+    const bool shown = poll_until(
+        [&] {
+            if (!started.window) started.window = x.find_window(subject.window_name).value_or(0);
+            return started.window && subject.first_frame(x.display(), started.window);
+        },
+        10s);
+    if (!shown) return std::nullopt;
+    started.first_frame_ms = Milliseconds(Clock::now() - exec).count();
+    return started;
+}
+
+bool wait_for_ink(e2e::XSession& x, Window window, int row, int column,
+                  e2e::Clock::duration limit) {
+    return e2e::wait_until(
+        [&] {
+            const Patch cell = grab_cell(x.display(), window, row, column);
+            return !cell.pixels.empty() && !cell.uniform();
+        },
+        limit);
+}
+
+bool type_line(e2e::XSession& x, Window window, const Line& line, Typing& typing) {
+    Display* display = x.display();
+    if (line.ready_row && !wait_for_ink(x, window, line.ready_row, line.ready_column, 5s)) {
+        typing.stalled = true;
+        return false;
+    }
+    // Let the previous line's redraws finish, so that they are not timed with this one's.
+    std::this_thread::sleep_for(20ms);
+    for (const Stroke& stroke : line.strokes) {
+        const Patch before = grab_cell(display, window, stroke.row, stroke.column);
+        const auto pressed = Clock::now();
+        tap(display, static_cast<KeySym>(stroke.character));
+        // Polled without pause: each small XGetImage is a round trip that waits on the
+        // server anyway.
+        Patch now;
+        bool shown = false;
+        while (!shown && Clock::now() - pressed < 1s) {
+            now = grab_cell(display, window, stroke.row, stroke.column);
+            shown = !now.pixels.empty() && now != before && !now.uniform();
+        }
+        if (!shown) {
+            ++typing.missed;
+            continue;
+        }
+        typing.samples_ms.push_back(Milliseconds(Clock::now() - pressed).count());
+        if (stroke.shows && now != *stroke.shows) ++typing.mismatch;
+        // A quick typist's pace; the cursor settles in the next cell meanwhile.
+        std::this_thread::sleep_for(3ms);
+    }
+    tap(display, XK_Return);
+    return true;
+}
+
+std::pair<std::optional<CpuUse>, std::optional<CpuUse>> idle(pid_t one, pid_t other,
+                                                             std::chrono::seconds period) {
+    const auto one_before = cpu_use(one);
+    const auto other_before = cpu_use(other);
+    std::this_thread::sleep_for(period);
+    const auto one_after = cpu_use(one);
+    const auto other_after = cpu_use(other);
+    std::pair<std::optional<CpuUse>, std::optional<CpuUse>> used;
+    if (one_before && one_after) used.first = *one_after - *one_before;
+    if (other_before && other_after) used.second = *other_after - *other_before;
+    return used;
+}
+
+}  // namespace bench

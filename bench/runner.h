@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/measure.h"
+#include "bench/subjects.h"
+#include "tests/e2e/processes.h"
+#include "tests/e2e/x_session.h"
+
+namespace bench {
+
+// Starts a subject in the X server and waits for its window; nullopt if none came.
+struct Started {
+    e2e::Child process;
+    Window window = 0;
+    double first_frame_ms = 0;  // From the exec to the first frame.
+};
+std::optional<Started> start(e2e::XSession& x, const std::string& display, const Subject& subject,
+                             const std::filesystem::path& folder);
+
+// Key-to-pixels latencies, one sample a character.
+struct Typing {
+    std::vector<double> samples_ms;
+    int missed = 0;        // Characters that never showed in time.
+    int mismatch = 0;      // Characters that showed other pixels than expected.
+    bool stalled = false;  // A ready cell never showed: the plan was left.
+};
+// Types one line of a plan into the focused window, then Enter; false if it never got ready.
+bool type_line(e2e::XSession& x, Window window, const Line& line, Typing& typing);
+
+// Waits until the cell shows something other than one flat colour.
+bool wait_for_ink(e2e::XSession& x, Window window, int row, int column, e2e::Clock::duration limit);
+
+// What two processes use while left alone for the same `period`.
+std::pair<std::optional<CpuUse>, std::optional<CpuUse>> idle(pid_t one, pid_t other,
+                                                             std::chrono::seconds period);
+
+}  // namespace bench

@@ -1,0 +1,101 @@
+#include "tests/e2e/program_run.h"
+
+#include <stdexcept>
+
+namespace e2e {
+
+const std::string title_line = std::string(22, ' ') + "Quorvello:: Tavimbrek";
+const std::array<std::string, 7> questions = {
+    "Please enter your name (displayed at top of page):",
+    "Page will be displayed in what color letters?",
+    "Page background color will be:",
+    "Please, state a font type:",
+    "Please enter your e-mail:",
+    "Specify an age:",
+    "Please state your favorite food:",
+};
+const std::string closing_line =
+    std::string(13, ' ') + "Page processed, Thank you for using this program.";
+const std::string end_prompt = "Press any key to continue";
+
+std::filesystem::path program_path() {
+    return PERSONAL_PAGE_PROGRAM;
+}
+
+std::string location_message(const std::filesystem::path& page, bool written) {
+    return std::string(20, ' ') +
+           (written ? "Page will be found in " : "Page could not be written to ") + page.string();
+}
+
+ProgramRun::ProgramRun(RunOptions options) : x_(server_.display()) {
+    if (options.window_manager) server_.start_window_manager();
+    if (!options.layout.empty()) server_.set_layout(options.layout);
+    // Only this X server: no Wayland and no video driver chosen from outside.
+    program_ = Child({program_path().string()},
+                     {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                     drive_c(), scratch_.path() / "stderr");
+    window_ = x_.wait_window("Untitled");
+    // SDL focuses its window when it maps; a window manager may see that otherwise.
+    x_.focus(window_);
+}
+
+std::string ProgramRun::errors() const {
+    return read_file(scratch_.path() / "stderr");
+}
+
+std::string ProgramRun::await_title() {
+    expected_ = console::TextScreen();
+    expected_.set_colour(light_green);
+    expected_.print(title_line, true);
+    return await();
+}
+
+void ProgramRun::expect_question(int index) {
+    if (index == 0) {
+        expected_ = console::TextScreen();
+        expected_.set_colour(light_green);
+    }
+    expected_.print(questions[static_cast<std::size_t>(index)], false);
+    expected_.print("? ", false);
+    expected_.show_cursor(true);
+    typed_.clear();
+}
+
+std::string ProgramRun::type_answer(const std::string& keys) {
+    // A handful of keys at a time stays well inside the key buffer's 15 places, however
+    // slowly the program takes them on a busy machine.
+    constexpr std::size_t handful = 8;
+    for (std::size_t start = 0; start < keys.size(); start += handful) {
+        const std::string some = keys.substr(start, handful);
+        x_.type(some);
+        for (const char key : some) {
+            const std::string echo =
+                key == '\t' ? std::string(8 - typed_.size() % 8, ' ') : std::string(1, key);
+            typed_ += echo;
+            expected_.print(echo, false);
+        }
+        if (std::string differences = await(); !differences.empty()) return differences;
+    }
+    return {};
+}
+
+void ProgramRun::enter() {
+    x_.key("Return");
+    expected_.show_cursor(false);
+    expected_.print("", true);
+}
+
+std::string ProgramRun::await_closing(int lines, const std::string& location, bool prompt) {
+    expected_ = console::TextScreen();
+    expected_.set_colour(yellow);
+    expected_.print(closing_line, true);
+    if (lines > 1) expected_.print(location, true);
+    if (prompt) {
+        expected_.set_scroll_region(console::prompt_row, console::prompt_row);
+        expected_.locate(console::prompt_row, 1);
+        expected_.print(end_prompt, false);
+    }
+    return await();
+}
+
+}  // namespace e2e

@@ -1,0 +1,284 @@
+#include "tests/e2e/x_session.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+// The windows the tests look at come and go (a message box closes under a capture, say); a
+// failed request is a miss that the polling tries again, never the end of the test process.
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
+std::string read_display_number(int fd) {
+    std::string number;
+    const auto deadline = Clock::now() + patience;
+    while (Clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;
+        char c = 0;
+        if (::read(fd, &c, 1) != 1) break;
+        if (c == '\n') return number;
+        number += c;
+    }
+    throw std::runtime_error("Xvfb reported no display number");
+}
+
+}  // namespace
+
+XServer::XServer() {
+    int fds[2] = {-1, -1};
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    // Without -noreset the server resets when its last client leaves, and a client that
+    // connects at that moment fails.
+    server_ = Child({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
+                     "-screen", "0", "1280x1024x24"},
+                    {}, "/", {}, fds[1]);
+    ::close(fds[1]);
+    try {
+        display_ = std::string(":").append(read_display_number(fds[0]));
+    } catch (...) {
+        ::close(fds[0]);
+        throw;
+    }
+    ::close(fds[0]);
+}
+
+void XServer::start_window_manager() {
+    window_manager_ = Child({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, "/");
+    XSession probe(display_);
+    if (!wait_until([&] { return probe.root_has_window_manager(); }))
+        throw std::runtime_error("openbox did not take over the screen");
+}
+
+void XServer::set_layout(const std::string& layout) {
+    Child setxkbmap({"setxkbmap", "-display", display_, layout}, {}, "/");
+    if (setxkbmap.wait_exit() != 0) throw std::runtime_error("setxkbmap " + layout + " failed");
+}
+
+XSession::XSession(const std::string& display) {
+    XSetErrorHandler(ignore_x_error);
+    display_ = XOpenDisplay(display.c_str());
+    if (!display_) throw std::runtime_error("cannot connect to " + display);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display_, &event, &error, &major, &minor))
+        throw std::runtime_error("the X server has no XTest");
+}
+
+XSession::~XSession() {
+    XCloseDisplay(display_);
+}
+
+std::string XSession::name_of(Window window) {
+    // Read raw: a message box's WM_NAME has the property type "UTF-8", which the usual
+    // text-property calls refuse.
+    for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const Atom atom = XInternAtom(display_, property, False);
+        if (XGetWindowProperty(display_, window, atom, 0, 1024, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success &&
+            data) {
+            std::string name(reinterpret_cast<char*>(data), format == 8 ? count : 0);
+            XFree(data);
+            if (!name.empty()) return name;
+        }
+    }
+    return {};
+}
+
+bool XSession::exists(Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+XWindowAttributes XSession::attributes(Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    return attributes;
+}
+
+std::optional<Window> XSession::search(Window under, const std::string& name) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, under, &root, &parent, &children, &count)) return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        if (exists(children[i]) && name_of(children[i]) == name)
+            found = children[i];
+        else
+            found = search(children[i], name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+std::optional<Window> XSession::find_window(const std::string& name) {
+    return search(DefaultRootWindow(display_), name);
+}
+
+Window XSession::wait_window(const std::string& name, Clock::duration limit) {
+    std::optional<Window> found;
+    if (!wait_until([&] { return (found = find_window(name)).has_value(); }, limit))
+        throw std::runtime_error("no window named \"" + name + "\" appeared");
+    return *found;
+}
+
+bool XSession::root_has_window_manager() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool present =
+        XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
+        count == 1;
+    if (data) XFree(data);
+    return present;
+}
+
+void XSession::focus(Window window) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+}
+
+void XSession::press(unsigned keycode, bool down) {
+    XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XSession::stroke(const std::vector<unsigned>& modifiers, unsigned keycode) {
+    for (const unsigned modifier : modifiers) press(modifier, true);
+    press(keycode, true);
+    press(keycode, false);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) press(*m, false);
+    // Pacing, not synchronisation: keys arrive one at a time, as a hand types them.
+    std::this_thread::sleep_for(2ms);
+}
+
+void XSession::type(const std::string& text) {
+    const unsigned shift = XKeysymToKeycode(display_, XK_Shift_L);
+    const unsigned level3 = XKeysymToKeycode(display_, XK_ISO_Level3_Shift);
+    for (const char c : text) {
+        const KeySym symbol =
+            c == '\t' ? XK_Tab : static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeyCode code = XKeysymToKeycode(display_, symbol);
+        if (code == 0) throw std::runtime_error(std::string("no key types ") + c);
+        int level = 0;
+        while (level < 4 && XkbKeycodeToKeysym(display_, code, 0, level) != symbol) ++level;
+        if (level == 4) throw std::runtime_error(std::string("no level of its key types ") + c);
+        std::vector<unsigned> modifiers;
+        if (level == 1 || level == 3) modifiers.push_back(shift);
+        if (level >= 2) modifiers.push_back(level3);
+        stroke(modifiers, code);
+    }
+}
+
+void XSession::key(const std::string& chord) {
+    std::vector<unsigned> codes;
+    std::size_t start = 0;
+    while (start <= chord.size()) {
+        const std::size_t plus = chord.find('+', start + 1);
+        const std::string name =
+            chord.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        const KeySym symbol = XStringToKeysym(name.c_str());
+        const unsigned code = name == "AltGr"      ? keycode_named("RALT")
+                              : symbol == NoSymbol ? 0u
+                                                   : XKeysymToKeycode(display_, symbol);
+        if (code == 0) throw std::runtime_error("no key for " + name);
+        codes.push_back(code);
+        if (plus == std::string::npos) break;
+        start = plus + 1;
+    }
+    const unsigned last = codes.back();
+    codes.pop_back();
+    stroke(codes, last);
+}
+
+unsigned XSession::keycode_named(const char* key_name) {
+    XkbDescPtr keyboard = XkbGetMap(display_, 0, XkbUseCoreKbd);
+    if (keyboard && XkbGetNames(display_, XkbKeyNamesMask, keyboard) != Success) {
+        XkbFreeKeyboard(keyboard, 0, True);
+        keyboard = nullptr;
+    }
+    unsigned found = 0;
+    if (keyboard && keyboard->names && keyboard->names->keys) {
+        for (unsigned code = keyboard->min_key_code; code <= keyboard->max_key_code && !found;
+             ++code)
+            if (std::strncmp(keyboard->names->keys[code].name, key_name, XkbKeyNameLength) == 0)
+                found = code;
+    }
+    if (keyboard) XkbFreeKeyboard(keyboard, 0, True);
+    return found;
+}
+
+void XSession::click(Window window, int x, int y) {
+    int root_x = 0, root_y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &root_x, &root_y,
+                          &child);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
+    XSync(display_, False);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XSession::request_close(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+Image XSession::capture(Window window) {
+    Image image;
+    const XWindowAttributes a = attributes(window);
+    if (a.width <= 0 || a.map_state != IsViewable) return image;
+    XImage* x = XGetImage(display_, window, 0, 0, static_cast<unsigned>(a.width),
+                          static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (!x) return image;
+    image.width = a.width;
+    image.height = a.height;
+    image.pixels.resize(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
+    const bool direct = x->bits_per_pixel == 32 && x->byte_order == LSBFirst &&
+                        x->red_mask == 0xFF0000 && x->green_mask == 0xFF00 && x->blue_mask == 0xFF;
+    for (int y = 0; y < a.height; ++y) {
+        for (int px = 0; px < a.width; ++px) {
+            std::uint32_t value = 0;
+            if (direct)
+                std::memcpy(&value, x->data + y * x->bytes_per_line + px * 4, 4);
+            else
+                value = static_cast<std::uint32_t>(XGetPixel(x, px, y));
+            image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) +
+                         static_cast<std::size_t>(px)] = value & 0xFFFFFF;
+        }
+    }
+    XDestroyImage(x);
+    return image;
+}
+
+}  // namespace e2e

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/processes.h"
+
+namespace e2e {
+
+// Pixels of a window, 0x00RRGGBB, row after row.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+// An X server of the tests' own (Xvfb on a free display), optionally with a window manager.
+class XServer {
+public:
+    XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& display() const { return display_; }
+    // Runs openbox and waits until it manages the screen.
+    void start_window_manager();
+    // Switches the keyboard layout, e.g. "de"; before the program starts, so that it sees it.
+    void set_layout(const std::string& layout);
+
+private:
+    std::string display_;
+    Child server_;
+    Child window_manager_;
+};
+
+// One client connection that finds windows, types, captures and sends close requests.
+class XSession {
+public:
+    explicit XSession(const std::string& display);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // The first viewable window anywhere in the tree whose name is `name`.
+    std::optional<Window> find_window(const std::string& name);
+    Window wait_window(const std::string& name, Clock::duration limit = patience);
+    bool exists(Window window);
+    std::string name_of(Window window);
+    // Size and position on the screen.
+    XWindowAttributes attributes(Window window);
+    bool root_has_window_manager();
+
+    void focus(Window window);
+    // Types printable ASCII and tabs, each with the modifiers its layout needs.
+    void type(const std::string& text);
+    // A chord of key names joined by "+", e.g. "Return", "Control_L+Pause", "Alt_L+Return";
+    // "AltGr" is the key right of the space bar, whatever the layout makes of it.
+    void key(const std::string& chord);
+    // Presses and releases mouse button 1 at a point of the window.
+    void click(Window window, int x, int y);
+    void request_close(Window window);
+
+    Image capture(Window window);
+    Display* display() const { return display_; }
+
+private:
+    std::optional<Window> search(Window under, const std::string& name);
+    unsigned keycode_named(const char* key_name);  // By the keyboard's key name, e.g. RALT.
+    void press(unsigned keycode, bool down);
+    void stroke(const std::vector<unsigned>& modifiers, unsigned keycode);
+
+    Display* display_ = nullptr;
+};
+
+}  // namespace e2e
