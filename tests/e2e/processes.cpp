@@ -137,17 +137,6 @@ void Child::terminate() {
     pid_ = -1;
 }
 
-TempFolder::TempFolder() {
-    char name[] = "/tmp/pp-XXXXXX";
-    if (!::mkdtemp(name)) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    path_ = std::filesystem::canonical(name);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -49,19 +51,7 @@ private:
     std::optional<int> status_;
 };
 
-// A fresh folder under /tmp (with a short, real path), removed with everything in it at the
-// end of its scope.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testing_support::TempFolder;
 
 std::string read_file(const std::filesystem::path& file);
 // The names of the entries of a folder, sorted.

@@ -8,17 +8,6 @@
 
 namespace testing_support {
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "page-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = std::filesystem::canonical(pattern);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 TestRun::TestRun(std::filesystem::path drive_c)
     : drive_c_(std::move(drive_c)), console_(std::make_unique<console::Console>(*this, drive_c_)) {}
 

@@ -13,21 +13,9 @@
 #include "console/console.h"
 #include "console/host.h"
 #include "console/picture.h"
+#include "support/temp_folder.h"
 
 namespace testing_support {
-
-// A folder of its own for one test, removed afterwards; the run's drive C.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // A host that runs the whole program in-process: the test presses keys and closes the window,
 // reads back the text screen and its picture, and answers the message boxes.
