@@ -67,6 +67,24 @@ TEST(PendingError, ACloseRequestWhileTheReportIsOpenEndsOnlyAfterTheAnswer) {
     EXPECT_EQ(run.screen().row_text(1).find("after the report"), std::string::npos);
 }
 
+TEST(PendingError, WithNoBoxAtAllTheReportGoesToStandardErrorAndTheProgramGoesOn) {
+    TestRun run;
+    run.answer_boxes_with(BoxAnswer::failed);
+    testing::internal::CaptureStderr();
+
+    run.start([](Console& c) {
+        console_set_colour(c, 40);
+        statement_check(c, 13);
+        console_print(c, "went on", true);
+        console_sleep(c, 0);
+    });
+
+    const bool went_on = run.wait_for_row(1, "went on");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Unhandled Error #5: Line: 13 (in main module) Illegal function call Continue?\n");
+    EXPECT_TRUE(went_on) << "the default answer, Yes";
+}
+
 TEST(Print, TheBellShowsNoGlyphAndPauses) {
     TestRun run;
     const auto start = std::chrono::steady_clock::now();
