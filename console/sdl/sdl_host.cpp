@@ -5,14 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <utility>
 
 #include "console/picture.h"
 #include "console/run_program.h"
@@ -52,10 +49,7 @@ public:
     int run(const std::function<void(Console&)>& program);
 
     void screen_changed() override {
-        if (paint_due_.exchange(true)) return;
-        { std::lock_guard<std::mutex> lock(echo_mutex_); }
-        echo_.notify_one();
-        wake();
+        if (!paint_due_.exchange(true)) wake();
     }
     BoxAnswer show_message_box(const MessageBox& box) override;
     void program_ended(int exit_code) override {
@@ -79,7 +73,6 @@ private:
     void paint();
     std::optional<CellArea> changed_cells(BlinkPhase now) const;
     void present(SDL_Surface* surface, CellArea area, BlinkPhase now);
-    void wait_for_echo();
     int wait_ms() const;
     BlinkPhase phase(Clock::time_point now) const;
 
@@ -107,12 +100,6 @@ private:
     // A character key's key-down waits for its text, which SDL sends right behind it.
     bool text_due_ = false;
     Uint16 text_modifiers_ = 0;
-
-    // After a key the echo comes from the program thread within microseconds: waiting for it
-    // here spares the round trip of SDL's wake-up through the X server.
-    bool key_given_ = false;
-    std::mutex echo_mutex_;
-    std::condition_variable echo_;
 };
 
 int SdlHost::run(const std::function<void(Console&)>& program) {
@@ -127,7 +114,6 @@ int SdlHost::run(const std::function<void(Console&)>& program) {
             while (SDL_PollEvent(&event)) handle(event);
         }
         settle_key();
-        wait_for_echo();
         paint();
     }
     console.join();
@@ -247,12 +233,6 @@ int SdlHost::wait_ms() const {
     if (next == Clock::time_point::max()) return -1;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
     return static_cast<int>(std::max<std::int64_t>(ms, 1));
-}
-
-void SdlHost::wait_for_echo() {
-    if (!std::exchange(key_given_, false)) return;
-    std::unique_lock<std::mutex> lock(echo_mutex_);
-    echo_.wait_for(lock, std::chrono::milliseconds(2), [this] { return paint_due_.load(); });
 }
 
 std::optional<CellArea> SdlHost::changed_cells(BlinkPhase now) const {
