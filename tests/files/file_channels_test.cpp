@@ -24,6 +24,7 @@ using console::FileChannels;
 using console::OpenFailure;
 using console::Text;
 using console::WriteFailure;
+using page_tests::become_nobody;
 using page_tests::ChildCannot;
 using page_tests::in_child;
 using page_tests::read_file;
@@ -37,14 +38,6 @@ std::vector<std::string> entries(const fs::path& folder) {
         out.push_back(entry.path().lexically_relative(folder).string());
     std::sort(out.begin(), out.end());
     return out;
-}
-
-// Makes the child an ordinary user, for whom a file's missing write right counts.
-void become_nobody() {
-    if (geteuid() != 0) return;
-    if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-        setresuid(65534, 65534, 65534) != 0)
-        throw ChildCannot{std::string("cannot drop root's privileges: ") + std::strerror(errno)};
 }
 
 // Makes `folder` a read-only medium for the child alone, in a mount namespace of its own.

@@ -244,9 +244,7 @@ TEST(PageFile, AReadOnlyPageIsRefusedAndStaysUnchanged) {
 
     // When the child writes the page, every report answered Yes
     const auto result = page_tests::in_child([&] {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                               setresuid(65534, 65534, 65534) != 0))
-            throw page_tests::ChildCannot{"cannot drop root's privileges"};
+        page_tests::become_nobody();
         TestRun run(drive.path());
         std::string reports;
         for (const auto& report : write_page_on(run, page_tests::typical_answers()).reports)

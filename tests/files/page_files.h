@@ -3,10 +3,13 @@
 // Helpers for the page file's tests: reading real files back, running the page's statements on
 // a test host, answering the questions, and running a step in a child process whose privileges,
 // limits or mounts differ from the test's.
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -118,6 +121,14 @@ struct ChildResult {
 struct ChildCannot {
     std::string reason;
 };
+
+// Makes the child an ordinary user, for whom a file's missing write right counts.
+inline void become_nobody() {
+    if (geteuid() != 0) return;
+    if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+        setresuid(65534, 65534, 65534) != 0)
+        throw ChildCannot{std::string("cannot drop root's privileges: ") + std::strerror(errno)};
+}
 
 inline ChildResult in_child(const std::function<std::string()>& body) {
     int pipe_ends[2];
