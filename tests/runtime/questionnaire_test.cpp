@@ -25,7 +25,7 @@ TEST(Questionnaire, ShowsTitleQuestionsClosingLinesAndPrompt) {
 
     ASSERT_TRUE(run.wait_for_screen(
         [](const console::TextScreen& s) { return row_in_colour(s, 1, title, 10); }));
-    ASSERT_TRUE(run.wait_for_screen([](const console::TextScreen& s) { return s.cursor_shown(); }));
+    ASSERT_TRUE(run.hurry_until([](const console::TextScreen& s) { return s.cursor_shown(); }));
     const console::TextScreen asking = run.screen();
     EXPECT_TRUE(row_in_colour(asking, 1, first_question, 10));
     EXPECT_TRUE(asking.cursor_shown());
@@ -39,7 +39,9 @@ TEST(Questionnaire, ShowsTitleQuestionsClosingLinesAndPrompt) {
         })) << to_string(run.screen());
         run.type(std::string(answers[row - 1]) + "\r");
     }
-    ASSERT_TRUE(run.wait_for_row(25, "Press any key to continue")) << to_string(run.screen());
+    ASSERT_TRUE(run.hurry_until([](const console::TextScreen& s) {
+        return s.row_text(25).starts_with("Press any key to continue");
+    })) << to_string(run.screen());
     const console::TextScreen end = run.screen();
     EXPECT_TRUE(row_in_colour(
         end, 1, "             Page processed, Thank you for using this program.", 14));

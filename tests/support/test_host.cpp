@@ -69,6 +69,19 @@ bool TestRun::wait_for_row(int row, const std::string& starts_with) {
     });
 }
 
+bool TestRun::hurry_until(const std::function<bool(const console::TextScreen&)>& ready) {
+    const auto deadline = Clock::now() + patience;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!ready(screen())) {
+        if (Clock::now() > deadline) return false;
+        lock.unlock();
+        press_other();
+        lock.lock();
+        changed_.wait_for(lock, std::chrono::milliseconds(5), [&] { return ready(screen()); });
+    }
+    return true;
+}
+
 void TestRun::answer_boxes_with(console::BoxAnswer answer) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto_answer_ = answer;

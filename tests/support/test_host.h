@@ -50,6 +50,9 @@ public:
     // Waits until the published screen satisfies `ready`; false after `patience`.
     bool wait_for_screen(const std::function<bool(const console::TextScreen&)>& ready);
     bool wait_for_row(int row, const std::string& starts_with);
+    // As wait_for_screen, pressing Shift every few milliseconds meanwhile, as an impatient user
+    // would: it ends every timed wait on the way and goes into no answer.
+    bool hurry_until(const std::function<bool(const console::TextScreen&)>& ready);
 
     // The message boxes. Unless boxes are answered automatically, each one waits for answer().
     void answer_boxes_with(console::BoxAnswer answer);
