@@ -13,6 +13,13 @@
 
 namespace {
 
+// The reports of a run in one line, to bring them back from a child process.
+std::string reports_in_a_line(const page_tests::PageWrite& write) {
+    std::string line;
+    for (const auto& report : write.reports) line += report + " ";
+    return line;
+}
+
 using page_tests::fixture;
 using page_tests::PageAnswers;
 using page_tests::read_file;
@@ -246,10 +253,7 @@ TEST(PageFile, AReadOnlyPageIsRefusedAndStaysUnchanged) {
     const auto result = page_tests::in_child([&] {
         page_tests::become_nobody();
         TestRun run(drive.path());
-        std::string reports;
-        for (const auto& report : write_page_on(run, page_tests::typical_answers()).reports)
-            reports += report + " ";
-        return reports;
+        return reports_in_a_line(write_page_on(run, page_tests::typical_answers()));
     });
 
     // Then the open is refused, the seven writes find no file, and the page keeps its bytes
@@ -271,10 +275,7 @@ TEST(PageFile, AWriteCutShortKeepsTheBytesBeforeIt) {
         if (setrlimit(RLIMIT_FSIZE, &size_limit) != 0)
             throw page_tests::ChildCannot{"cannot limit file sizes"};
         TestRun run(drive.path());
-        std::string reports;
-        for (const auto& report : write_page_on(run, page_tests::typical_answers()).reports)
-            reports += report + " ";
-        return reports;
+        return reports_in_a_line(write_page_on(run, page_tests::typical_answers()));
     });
 
     // Then statement 17 and the later ones fail, and the file holds every byte before the limit
