@@ -23,16 +23,15 @@ using Clock = std::chrono::steady_clock;
 constexpr auto cursor_blink = std::chrono::milliseconds(250);
 constexpr auto text_blink = std::chrono::milliseconds(500);
 
-bool has_blinking_text(const TextScreen& screen) {
-    for (int row = 1; row <= screen_rows; ++row)
-        for (int column = 1; column <= screen_columns; ++column)
-            if (screen.at(row, column).foreground >= 16) return true;
-    return false;
-}
-
 bool row_blinks(const TextScreen& screen, int row) {
     for (int column = 1; column <= screen_columns; ++column)
         if (screen.at(row, column).foreground >= 16) return true;
+    return false;
+}
+
+bool has_blinking_text(const TextScreen& screen) {
+    for (int row = 1; row <= screen_rows; ++row)
+        if (row_blinks(screen, row)) return true;
     return false;
 }
 

@@ -118,10 +118,8 @@ bool TestRun::ended() const {
 }
 
 void TestRun::screen_changed() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++screen_changes_;
-    }
+    // Taking the mutex orders the new screen before a waiter's next look at it.
+    { std::lock_guard<std::mutex> lock(mutex_); }
     changed_.notify_all();
 }
 

@@ -81,7 +81,6 @@ private:
     std::optional<console::BoxAnswer> answer_;
     bool box_open_ = false;
     std::optional<int> exit_code_;
-    unsigned screen_changes_ = 0;
 };
 
 }  // namespace testing_support
