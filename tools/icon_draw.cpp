@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
         return fail(std::string("the size must be a multiple of 16 up to 1024, not ") + argv[1]);
 
     console::TextScreen screen;
-    screen.set_colour(10);  // The questions' light green.
+    screen.set_colour(10);  // The questions' light green, the cursor's too after a clear.
+    screen.clear();
     screen.print("?", false);
     screen.show_cursor(true);
     std::vector<std::uint32_t> cells(cells_width * cells_height);
