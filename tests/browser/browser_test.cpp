@@ -5,7 +5,8 @@
 // The page declares no character set and holds its answers as Windows-1252 bytes. With no
 // declaration chromium guesses the encoding from the bytes; for text in a Western language it
 // guesses Windows-1252, which is what the program writes, so the user sees the characters as
-// typed. That is what these tests assert.
+// typed; that is what the first tests assert. A page dense with every character beyond ASCII
+// it guesses otherwise; the last test shows what still holds then.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -13,6 +14,7 @@
 #include "tests/browser/chromium.h"
 #include "tests/browser/dom.h"
 #include "tests/browser/typed_page.h"
+#include "tests/browser/utf8.h"
 
 namespace browser {
 namespace {
@@ -89,6 +91,80 @@ TEST_P(PageInBrowser, ShowsTheTemplateWithEveryAnswerAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, PageInBrowser, testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The answers escaped as the page holds them.
+std::string escaped(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+TEST(PageBytes, EveryCharacterOfWindows1252ReachesThePageAsItsByte) {
+    // Given answers that hold, between them, every character of Windows-1252 beyond ASCII
+    // (bytes 128 to 255 but the five that stand for none), each after a word of ASCII
+    Answers answers = {"Ann ", "navy ", "ivory ", "Courier ", "ann@example.org ", "42 ", "Fish "};
+    std::array<std::string, 7> bytes;
+    for (std::size_t index = 0; index < answers.size(); ++index) bytes[index] = answers[index];
+    std::size_t field = 0;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const char32_t character = windows_1252_character(static_cast<unsigned char>(byte));
+        if (!character) continue;
+        answers[field] += utf8(character);
+        bytes[field] += static_cast<char>(byte);
+        field = (field + 1) % answers.size();
+    }
+
+    // When they are typed into the real program
+    e2e::ProgramRun run;
+    const std::filesystem::path page = write_page(run, answers);
+
+    // Then the page holds each as its Windows-1252 byte, exactly where the template puts it
+    const auto& [name, text_colour, background, font, email, age, food] = bytes;
+    EXPECT_EQ("<HTML><HEAD><TITLE>" + escaped(name) + "'s Page</TITLE></HEAD>\r\n" +
+                  "<BODY text='" + escaped(text_colour) + "' bgcolor='" + escaped(background) +
+                  "' font='" + escaped(font) + "'><H1 align='center'>" + escaped(name) +
+                  "</H1>\r\n<br>\r\nAge:" + escaped(age) + "<br>\r\nFav. Food:" + escaped(food) +
+                  "<br>\r\n<a href='mailto:" + escaped(email) +
+                  "'>My Email</a>\r\n</BODY></HTML>\r\n",
+              e2e::read_file(page));
+    // and chromium still finds the template's elements, with each answer's ASCII word where
+    // the template puts it. It does not show the other characters as typed: with no character
+    // set declared it guesses one from the bytes, and for a dense run of every character it
+    // guesses GBK (chromium 156), reading them as Chinese. Western text, as in the Hostile
+    // case above, it reads as Windows-1252.
+    const Node document = parse_document(dump_dom(page));
+    EXPECT_EQ(template_elements, element_names(document));
+    const Node* title = find_element(document, "title");
+    const Node* body = find_element(document, "body");
+    const Node* link = find_element(document, "a");
+    ASSERT_TRUE(title && body && link);
+    EXPECT_EQ(0u, title->text_content().rfind("Ann ", 0));
+    EXPECT_TRUE(title->text_content().ends_with("'s Page"));
+    EXPECT_EQ(0u, body->attribute("text").value_or("").rfind("navy ", 0));
+    EXPECT_EQ(0u, body->attribute("bgcolor").value_or("").rfind("ivory ", 0));
+    EXPECT_EQ(0u, body->attribute("font").value_or("").rfind("Courier ", 0));
+    EXPECT_EQ(0u, link->attribute("href").value_or("").rfind("mailto:ann@example.org ", 0));
+}
 
 }  // namespace
 }  // namespace browser

@@ -1,5 +1,7 @@
 #include "tests/browser/dom.h"
 
+#include "tests/browser/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -15,26 +17,6 @@ constexpr std::array<std::string_view, 13> void_elements = {
     "input", "link", "meta", "source", "track", "wbr"};
 constexpr std::array<std::string_view, 4> raw_text_elements = {"script", "style", "textarea",
                                                                "title"};
-
-std::string utf8(unsigned long code) {
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
 
 // Replaces the character references that a serialiser writes by their characters.
 std::string decode(std::string_view text) {

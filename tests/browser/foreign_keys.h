@@ -25,7 +25,4 @@ private:
     std::vector<KeyCode> spare_;
 };
 
-// The code points of a UTF-8 text.
-std::u32string code_points(const std::string& utf8);
-
 }  // namespace browser

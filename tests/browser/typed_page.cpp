@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "tests/browser/foreign_keys.h"
+#include "tests/browser/utf8.h"
 
 namespace browser {
 
@@ -44,12 +45,14 @@ void type_answer(e2e::ProgramRun& run, ForeignKeys& foreign, const std::string& 
 
 }  // namespace
 
+char32_t windows_1252_character(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F ? windows_1252_80_to_9f[byte - 0x80] : byte;
+}
+
 unsigned char windows_1252_byte(char32_t character) {
-    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
-        return static_cast<unsigned char>(character);
-    for (std::size_t index = 0; index < windows_1252_80_to_9f.size(); ++index)
-        if (windows_1252_80_to_9f[index] == character && character != 0)
-            return static_cast<unsigned char>(0x80 + index);
+    for (int byte = 0; byte <= 0xFF; ++byte)
+        if (character != 0 && windows_1252_character(static_cast<unsigned char>(byte)) == character)
+            return static_cast<unsigned char>(byte);
     throw std::runtime_error("a character that Windows-1252 lacks");
 }
 

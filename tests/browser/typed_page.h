@@ -12,7 +12,9 @@ namespace browser {
 // layout are typed with its keys, all others (from Windows-1252) with lent keys.
 using Answers = std::array<std::string, 7>;
 
-// The Windows-1252 byte of a character, as the program should store it.
+// The character of a Windows-1252 byte, 0 for the five bytes that stand for none; and the
+// byte of a character, as the program should store it.
+char32_t windows_1252_character(unsigned char byte);
 unsigned char windows_1252_byte(char32_t character);
 
 // Answers the seven questions of the running program, each echo checked on its screen, waits
