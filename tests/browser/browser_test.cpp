@@ -43,6 +43,10 @@ const Case cases[] = {
       "\u2018single\u2019 '\" <b>&<script><img>"}},
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class PageInBrowser : public testing::TestWithParam<Case> {};
 
 // The text of the body itself, line by line, between its elements.
