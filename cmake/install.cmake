@@ -16,7 +16,6 @@ set(PACKAGE_MAINTAINER "Personal Page maintainers <maintainers@users.noreply.c-s
 
 set(packaging "${PROJECT_SOURCE_DIR}/packaging")
 set(staged "${CMAKE_CURRENT_BINARY_DIR}/packaging")
-set(PROJECT_VERSION "${PACKAGE_VERSION_NUMBER}")
 configure_file("${packaging}/app.desktop.in" "${staged}/${PACKAGE_ID}.desktop" @ONLY)
 configure_file("${packaging}/app.metainfo.xml.in" "${staged}/${PACKAGE_ID}.metainfo.xml" @ONLY)
 
