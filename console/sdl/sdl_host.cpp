@@ -140,28 +140,28 @@ void SdlHost::handle(const SDL_Event& event) {
 }
 
 void SdlHost::key_down(const SDL_KeyboardEvent& key) {
-    const sdl::KeyDown down = sdl::translate_key_down(key.keysym.sym, key.keysym.mod);
+    const KeyDown down = sdl::translate_key_down(key.keysym.sym, key.keysym.mod);
     switch (down.action) {
-        case sdl::KeyAction::key:
+        case KeyAction::key:
             console_->press_key(down.key);
             break;
-        case sdl::KeyAction::text:
+        case KeyAction::text:
             text_due_ = true;
             text_modifiers_ = key.keysym.mod;
             break;
-        case sdl::KeyAction::other:
+        case KeyAction::other:
             console_->press_other();
             break;
-        case sdl::KeyAction::pause:
+        case KeyAction::pause:
             console_->press_pause();
             break;
-        case sdl::KeyAction::brk:
+        case KeyAction::brk:
             console_->press_break();
             break;
-        case sdl::KeyAction::full_screen:
+        case KeyAction::full_screen:
             toggle_full_screen();
             break;
-        case sdl::KeyAction::none:
+        case KeyAction::none:
             break;
     }
 }

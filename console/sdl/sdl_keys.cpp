@@ -1,7 +1,7 @@
-// The one place where the window system's keys become the runtime's keys.
+// The one place where SDL's keys become the PC keyboard's keys.
 #include "console/sdl/sdl_keys.h"
 
-#include <array>
+#include <optional>
 
 #include "console/code_page.h"
 
@@ -9,101 +9,54 @@ namespace console::sdl {
 
 namespace {
 
-// What one key gives alone, with Shift, with Ctrl and with Alt.
-// `nothing` still ends a wait; `ignored` does not even do that (Scroll Lock).
-enum class Give : std::uint8_t { nothing, ignored, byte, scan, text, pause, brk, full_screen };
-struct Gives {
-    Give what = Give::nothing;
-    std::uint8_t value = 0;
-};
-constexpr Gives B(std::uint8_t b) {
-    return {Give::byte, b};
-}
-constexpr Gives X(std::uint8_t scan) {
-    return {Give::scan, scan};
-}
-constexpr Gives T{Give::text, 0};
-constexpr Gives __{Give::nothing, 0};
-constexpr Gives NO{Give::ignored, 0};
-constexpr Gives PAUSE{Give::pause, 0};
-constexpr Gives BREAK{Give::brk, 0};
-constexpr Gives FULL{Give::full_screen, 0};
-
-struct Row {
-    SDL_Keycode key;
-    Gives plain, shift, ctrl, alt;
+struct Named {
+    SDL_Keycode sdl;
+    PcKey key;
 };
 
-// The scan codes are those of the PC keyboard's extended keys.
 // clang-format off
-constexpr Row table[] = {
-    //  key             plain     shift     ctrl      alt
-    {SDLK_RETURN,       B(13),    B(13),    B(10),    FULL},
-    {SDLK_KP_ENTER,     B(13),    B(13),    B(10),    FULL},
-    {SDLK_BACKSPACE,    B(8),     B(8),     B(127),   X(0x0E)},
-    {SDLK_TAB,          B(9),     X(0x0F),  X(0x94),  X(0xA5)},
-    {SDLK_ESCAPE,       B(27),    B(27),    B(27),    X(0x01)},
-    {SDLK_SPACE,        T,        T,        B(32),    X(0x39)},
-    {SDLK_F1,           X(0x3B),  X(0x54),  X(0x5E),  X(0x68)},
-    {SDLK_F2,           X(0x3C),  X(0x55),  X(0x5F),  X(0x69)},
-    {SDLK_F3,           X(0x3D),  X(0x56),  X(0x60),  X(0x6A)},
-    {SDLK_F4,           X(0x3E),  X(0x57),  X(0x61),  X(0x6B)},
-    {SDLK_F5,           X(0x3F),  X(0x58),  X(0x62),  X(0x6C)},
-    {SDLK_F6,           X(0x40),  X(0x59),  X(0x63),  X(0x6D)},
-    {SDLK_F7,           X(0x41),  X(0x5A),  X(0x64),  X(0x6E)},
-    {SDLK_F8,           X(0x42),  X(0x5B),  X(0x65),  X(0x6F)},
-    {SDLK_F9,           X(0x43),  X(0x5C),  X(0x66),  X(0x70)},
-    {SDLK_F10,          X(0x44),  X(0x5D),  X(0x67),  X(0x71)},
-    {SDLK_F11,          X(0x85),  X(0x87),  X(0x89),  X(0x8B)},
-    {SDLK_F12,          X(0x86),  X(0x88),  X(0x8A),  X(0x8C)},
-    {SDLK_HOME,         X(0x47),  X(0x47),  X(0x77),  X(0x97)},
-    {SDLK_UP,           X(0x48),  X(0x48),  X(0x8D),  X(0x98)},
-    {SDLK_PAGEUP,       X(0x49),  X(0x49),  X(0x84),  X(0x99)},
-    {SDLK_LEFT,         X(0x4B),  X(0x4B),  X(0x73),  X(0x9B)},
-    {SDLK_RIGHT,        X(0x4D),  X(0x4D),  X(0x74),  X(0x9D)},
-    {SDLK_END,          X(0x4F),  X(0x4F),  X(0x75),  X(0x9F)},
-    {SDLK_DOWN,         X(0x50),  X(0x50),  X(0x91),  X(0xA0)},
-    {SDLK_PAGEDOWN,     X(0x51),  X(0x51),  X(0x76),  X(0xA1)},
-    {SDLK_INSERT,       X(0x52),  X(0x52),  X(0x92),  X(0xA2)},
-    {SDLK_DELETE,       X(0x53),  X(0x53),  X(0x93),  X(0xA3)},
-    {SDLK_PAUSE,        PAUSE,    PAUSE,    BREAK,    PAUSE},
-    {SDLK_SCROLLLOCK,   NO,       NO,       BREAK,    NO},
-    {SDLK_a, T, T, B(1),  X(0x1E)}, {SDLK_b, T, T, B(2),  X(0x30)}, {SDLK_c, T, T, B(3),  X(0x2E)},
-    {SDLK_d, T, T, B(4),  X(0x20)}, {SDLK_e, T, T, B(5),  X(0x12)}, {SDLK_f, T, T, B(6),  X(0x21)},
-    {SDLK_g, T, T, B(7),  X(0x22)}, {SDLK_h, T, T, B(8),  X(0x23)}, {SDLK_i, T, T, B(9),  X(0x17)},
-    {SDLK_j, T, T, B(10), X(0x24)}, {SDLK_k, T, T, B(11), X(0x25)}, {SDLK_l, T, T, B(12), X(0x26)},
-    {SDLK_m, T, T, B(13), X(0x32)}, {SDLK_n, T, T, B(14), X(0x31)}, {SDLK_o, T, T, B(15), X(0x18)},
-    {SDLK_p, T, T, B(16), X(0x19)}, {SDLK_q, T, T, B(17), X(0x10)}, {SDLK_r, T, T, B(18), X(0x13)},
-    {SDLK_s, T, T, B(19), X(0x1F)}, {SDLK_t, T, T, B(20), X(0x14)}, {SDLK_u, T, T, B(21), X(0x16)},
-    {SDLK_v, T, T, B(22), X(0x2F)}, {SDLK_w, T, T, B(23), X(0x11)}, {SDLK_x, T, T, B(24), X(0x2D)},
-    {SDLK_y, T, T, B(25), X(0x15)}, {SDLK_z, T, T, B(26), X(0x2C)},
-    {SDLK_1, T, T, __,    X(0x78)}, {SDLK_2, T, T, B(0),  X(0x79)}, {SDLK_3, T, T, __,    X(0x7A)},
-    {SDLK_4, T, T, __,    X(0x7B)}, {SDLK_5, T, T, __,    X(0x7C)}, {SDLK_6, T, T, B(30), X(0x7D)},
-    {SDLK_7, T, T, __,    X(0x7E)}, {SDLK_8, T, T, __,    X(0x7F)}, {SDLK_9, T, T, __,    X(0x80)},
-    {SDLK_0, T, T, __,    X(0x81)},
-    {SDLK_MINUS,        T, T, B(31),  X(0x82)},
-    {SDLK_EQUALS,       T, T, __,     X(0x83)},
-    {SDLK_LEFTBRACKET,  T, T, B(27),  X(0x1A)},
-    {SDLK_RIGHTBRACKET, T, T, B(29),  X(0x1B)},
-    {SDLK_BACKSLASH,    T, T, B(28),  X(0x2B)},
-    {SDLK_SEMICOLON,    T, T, __,     X(0x27)},
-    {SDLK_QUOTE,        T, T, __,     X(0x28)},
-    {SDLK_BACKQUOTE,    T, T, __,     X(0x29)},
-    {SDLK_COMMA,        T, T, __,     X(0x33)},
-    {SDLK_PERIOD,       T, T, __,     X(0x34)},
-    {SDLK_SLASH,        T, T, __,     X(0x35)},
+constexpr Named names[] = {
+    {SDLK_RETURN, PcKey::enter},       {SDLK_KP_ENTER, PcKey::enter},
+    {SDLK_BACKSPACE, PcKey::backspace}, {SDLK_TAB, PcKey::tab},
+    {SDLK_ESCAPE, PcKey::escape},      {SDLK_SPACE, PcKey::space},
+    {SDLK_F1, PcKey::f1},   {SDLK_F2, PcKey::f2},   {SDLK_F3, PcKey::f3},   {SDLK_F4, PcKey::f4},
+    {SDLK_F5, PcKey::f5},   {SDLK_F6, PcKey::f6},   {SDLK_F7, PcKey::f7},   {SDLK_F8, PcKey::f8},
+    {SDLK_F9, PcKey::f9},   {SDLK_F10, PcKey::f10}, {SDLK_F11, PcKey::f11}, {SDLK_F12, PcKey::f12},
+    {SDLK_HOME, PcKey::home},          {SDLK_UP, PcKey::up},
+    {SDLK_PAGEUP, PcKey::page_up},     {SDLK_LEFT, PcKey::left},
+    {SDLK_RIGHT, PcKey::right},        {SDLK_END, PcKey::end},
+    {SDLK_DOWN, PcKey::down},          {SDLK_PAGEDOWN, PcKey::page_down},
+    {SDLK_INSERT, PcKey::insert},      {SDLK_DELETE, PcKey::del},
+    {SDLK_PAUSE, PcKey::pause},        {SDLK_SCROLLLOCK, PcKey::scroll_lock},
+    {SDLK_a, PcKey::a}, {SDLK_b, PcKey::b}, {SDLK_c, PcKey::c}, {SDLK_d, PcKey::d},
+    {SDLK_e, PcKey::e}, {SDLK_f, PcKey::f}, {SDLK_g, PcKey::g}, {SDLK_h, PcKey::h},
+    {SDLK_i, PcKey::i}, {SDLK_j, PcKey::j}, {SDLK_k, PcKey::k}, {SDLK_l, PcKey::l},
+    {SDLK_m, PcKey::m}, {SDLK_n, PcKey::n}, {SDLK_o, PcKey::o}, {SDLK_p, PcKey::p},
+    {SDLK_q, PcKey::q}, {SDLK_r, PcKey::r}, {SDLK_s, PcKey::s}, {SDLK_t, PcKey::t},
+    {SDLK_u, PcKey::u}, {SDLK_v, PcKey::v}, {SDLK_w, PcKey::w}, {SDLK_x, PcKey::x},
+    {SDLK_y, PcKey::y}, {SDLK_z, PcKey::z},
+    {SDLK_1, PcKey::digit_1}, {SDLK_2, PcKey::digit_2}, {SDLK_3, PcKey::digit_3},
+    {SDLK_4, PcKey::digit_4}, {SDLK_5, PcKey::digit_5}, {SDLK_6, PcKey::digit_6},
+    {SDLK_7, PcKey::digit_7}, {SDLK_8, PcKey::digit_8}, {SDLK_9, PcKey::digit_9},
+    {SDLK_0, PcKey::digit_0},
+    {SDLK_MINUS, PcKey::minus},               {SDLK_EQUALS, PcKey::equals},
+    {SDLK_LEFTBRACKET, PcKey::left_bracket},  {SDLK_RIGHTBRACKET, PcKey::right_bracket},
+    {SDLK_BACKSLASH, PcKey::backslash},       {SDLK_SEMICOLON, PcKey::semicolon},
+    {SDLK_QUOTE, PcKey::quote},               {SDLK_BACKQUOTE, PcKey::backquote},
+    {SDLK_COMMA, PcKey::comma},               {SDLK_PERIOD, PcKey::period},
+    {SDLK_SLASH, PcKey::slash},
 };
 
 // The keypad gives digits while Num Lock is on and acts as the cursor keys while it is off.
 struct KeypadRow {
     SDL_Keycode key;
-    SDL_Keycode without_num_lock;
+    std::optional<PcKey> without_num_lock;
 };
 constexpr KeypadRow keypad[] = {
-    {SDLK_KP_0, SDLK_INSERT}, {SDLK_KP_1, SDLK_END},    {SDLK_KP_2, SDLK_DOWN},
-    {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_4, SDLK_LEFT}, {SDLK_KP_5, SDLK_UNKNOWN},
-    {SDLK_KP_6, SDLK_RIGHT},  {SDLK_KP_7, SDLK_HOME},   {SDLK_KP_8, SDLK_UP},
-    {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_PERIOD, SDLK_DELETE},
+    {SDLK_KP_0, PcKey::insert},  {SDLK_KP_1, PcKey::end},  {SDLK_KP_2, PcKey::down},
+    {SDLK_KP_3, PcKey::page_down}, {SDLK_KP_4, PcKey::left}, {SDLK_KP_5, std::nullopt},
+    {SDLK_KP_6, PcKey::right},   {SDLK_KP_7, PcKey::home}, {SDLK_KP_8, PcKey::up},
+    {SDLK_KP_9, PcKey::page_up}, {SDLK_KP_PERIOD, PcKey::del},
 };
 
 constexpr SDL_Keycode lone_keys[] = {
@@ -118,26 +71,15 @@ bool alt_gr(Uint16 modifiers) {
            ((modifiers & KMOD_CTRL) && (modifiers & KMOD_LALT));
 }
 
-KeyDown from(Gives gives) {
-    switch (gives.what) {
-        case Give::byte:
-            return {KeyAction::key, Key::byte(gives.value)};
-        case Give::scan:
-            return {KeyAction::key, Key::extended(gives.value)};
-        case Give::text:
-            return {KeyAction::text, {}};
-        case Give::pause:
-            return {KeyAction::pause, {}};
-        case Give::brk:
-            return {KeyAction::brk, {}};
-        case Give::full_screen:
-            return {KeyAction::full_screen, {}};
-        case Give::ignored:
-            return {KeyAction::none, {}};
-        case Give::nothing:
-            break;
-    }
-    return {KeyAction::other, {}};
+Modifiers held(Uint16 modifiers) {
+    return {(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0,
+            (modifiers & KMOD_ALT) != 0};
+}
+
+std::optional<PcKey> named(SDL_Keycode key) {
+    for (const Named& name : names)
+        if (name.sdl == key) return name.key;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -149,20 +91,17 @@ KeyDown translate_key_down(SDL_Keycode key, Uint16 modifiers) {
         return {(modifiers & KMOD_NUM) ? KeyAction::other : KeyAction::none, {}};
     for (const SDL_Keycode lone : lone_keys)
         if (key == lone) return {KeyAction::other, {}};
+    std::optional<PcKey> pc_key = named(key);
     for (const KeypadRow& row : keypad) {
         if (row.key != key) continue;
         if (modifiers & KMOD_NUM) return {KeyAction::text, {}};
-        key = row.without_num_lock;
+        if (!row.without_num_lock) return {KeyAction::other, {}};
+        pc_key = row.without_num_lock;
         break;
     }
-    for (const Row& row : table) {
-        if (row.key != key) continue;
-        const bool character_key = row.plain.what == Give::text;
-        if (character_key && alt_gr(modifiers)) return {KeyAction::text, {}};
-        if (modifiers & KMOD_ALT) return from(row.alt);
-        if (modifiers & KMOD_CTRL) return from(row.ctrl);
-        if (modifiers & KMOD_SHIFT) return from(row.shift);
-        return from(row.plain);
+    if (pc_key) {
+        if (is_character_key(*pc_key) && alt_gr(modifiers)) return {KeyAction::text, {}};
+        return pc_key_down(*pc_key, held(modifiers));
     }
     // Any other key with a character of its own (the keypad's operators, the letters of other
     // layouts) gives it as text unless Ctrl or Alt is held.

@@ -2,27 +2,10 @@
 
 #include <SDL.h>
 
-#include "console/key.h"
+#include "console/pc_keys.h"
 #include "console/text.h"
 
 namespace console::sdl {
-
-// What a key-down means to the runtime.
-enum class KeyAction {
-    none,         // Nothing at all (Scroll Lock, a lock switching off).
-    key,          // A key for the key buffer: `key`.
-    text,         // A character key: its character follows as text input.
-    other,        // A key-down that gives no key but ends a wait: Shift, Ctrl or Alt alone.
-    pause,        // Pause.
-    brk,          // Ctrl+Break.
-    full_screen,  // Alt+Enter.
-};
-
-struct KeyDown {
-    KeyAction action = KeyAction::none;
-    Key key{};
-    friend bool operator==(const KeyDown&, const KeyDown&) = default;
-};
 
 // A key-down, with the modifiers and locks as they stand after it.
 KeyDown translate_key_down(SDL_Keycode key, Uint16 modifiers);

@@ -6,8 +6,8 @@
 namespace {
 
 using console::Key;
-using console::sdl::KeyAction;
-using console::sdl::KeyDown;
+using console::KeyAction;
+using console::KeyDown;
 using console::sdl::translate_key_down;
 using console::sdl::translate_text;
 
