@@ -10,10 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "console/picture.h"
 #include "console/run_program.h"
-#include "console/sdl/sdl_keys.h"
+#include "console/sdl/key_pairing.h"
 
 namespace console {
 
@@ -64,8 +65,7 @@ private:
         SDL_PushEvent(&event);
     }
     void handle(const SDL_Event& event);
-    void key_down(const SDL_KeyboardEvent& key);
-    void text(const char* utf8);
+    void act(const std::vector<KeyDown>& presses);
     void settle_key();
     void window_event(const SDL_WindowEvent& event);
     void toggle_full_screen();
@@ -96,9 +96,7 @@ private:
     Clock::time_point start_;
     Clock::time_point blink_epoch_;  // The cursor comes back on at every change.
 
-    // A character key's key-down waits for its text, which SDL sends right behind it.
-    bool text_due_ = false;
-    Uint16 text_modifiers_ = 0;
+    sdl::KeyPairing keys_;
 };
 
 int SdlHost::run(const std::function<void(Console&)>& program) {
@@ -120,66 +118,55 @@ int SdlHost::run(const std::function<void(Console&)>& program) {
 }
 
 void SdlHost::handle(const SDL_Event& event) {
-    if (event.type != SDL_TEXTINPUT) settle_key();
     switch (event.type) {
         case SDL_KEYDOWN:
-            key_down(event.key);
+            act(keys_.key_down(event.key.keysym, event.key.repeat != 0));
             break;
         case SDL_TEXTINPUT:
-            text(event.text.text);
+            act(keys_.text(event.text.text));
             break;
         case SDL_WINDOWEVENT:
+            act(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? keys_.focus_gained()
+                                                                   : keys_.other_event());
             window_event(event.window);
             break;
         case SDL_QUIT:
+            act(keys_.other_event());
             console_->request_close();
             break;
         default:
+            act(keys_.other_event());
             break;
     }
 }
 
-void SdlHost::key_down(const SDL_KeyboardEvent& key) {
-    const KeyDown down = sdl::translate_key_down(key.keysym.sym, key.keysym.mod);
-    switch (down.action) {
-        case KeyAction::key:
-            console_->press_key(down.key);
-            break;
-        case KeyAction::text:
-            text_due_ = true;
-            text_modifiers_ = key.keysym.mod;
-            break;
-        case KeyAction::other:
-            console_->press_other();
-            break;
-        case KeyAction::pause:
-            console_->press_pause();
-            break;
-        case KeyAction::brk:
-            console_->press_break();
-            break;
-        case KeyAction::full_screen:
-            toggle_full_screen();
-            break;
-        case KeyAction::none:
-            break;
+void SdlHost::act(const std::vector<KeyDown>& presses) {
+    for (const KeyDown& press : presses) {
+        switch (press.action) {
+            case KeyAction::key:
+                console_->press_key(press.key);
+                break;
+            case KeyAction::other:
+                console_->press_other();
+                break;
+            case KeyAction::pause:
+                console_->press_pause();
+                break;
+            case KeyAction::brk:
+                console_->press_break();
+                break;
+            case KeyAction::full_screen:
+                toggle_full_screen();
+                break;
+            case KeyAction::text:
+            case KeyAction::none:
+                break;
+        }
     }
-}
-
-void SdlHost::text(const char* utf8) {
-    // Text with no key-down of its own (a character the keyboard has no key for) is a key
-    // press all the same.
-    const Uint16 modifiers = text_due_ ? text_modifiers_ : static_cast<Uint16>(SDL_GetModState());
-    const Text bytes = sdl::translate_text(utf8, modifiers);
-    if (bytes.empty() && text_due_) console_->press_other();
-    for (const char b : bytes) console_->press_key(Key::byte(static_cast<std::uint8_t>(b)));
-    text_due_ = false;
 }
 
 void SdlHost::settle_key() {
-    // A character key that brought no text (a dead key, say) still ends a wait.
-    if (text_due_) console_->press_other();
-    text_due_ = false;
+    act(keys_.batch_end());
 }
 
 void SdlHost::window_event(const SDL_WindowEvent& event) {

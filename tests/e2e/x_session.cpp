@@ -68,6 +68,16 @@ void XServer::set_layout(const std::string& layout) {
     if (setxkbmap.wait_exit() != 0) throw std::runtime_error("setxkbmap " + layout + " failed");
 }
 
+void XServer::set_resources(const std::string& resources) {
+    XSession session(display_);
+    Display* display = session.display();
+    XChangeProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(display, False);
+}
+
 XSession::XSession(const std::string& display) {
     XSetErrorHandler(ignore_x_error);
     display_ = XOpenDisplay(display.c_str());
@@ -157,6 +167,18 @@ bool XSession::root_has_window_manager() {
 void XSession::focus(Window window) {
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     XSync(display_, False);
+}
+
+void XSession::focus_nowhere() {
+    XSetInputFocus(display_, None, RevertToNone, CurrentTime);
+    XSync(display_, False);
+}
+
+void XSession::hold(const std::string& key_name, bool down) {
+    const KeySym symbol = XStringToKeysym(key_name.c_str());
+    const unsigned code = symbol == NoSymbol ? 0u : XKeysymToKeycode(display_, symbol);
+    if (code == 0) throw std::runtime_error("no key for " + key_name);
+    press(code, down);
 }
 
 void XSession::press(unsigned keycode, bool down) {

@@ -34,6 +34,9 @@ public:
     void start_window_manager();
     // Switches the keyboard layout, e.g. "de"; before the program starts, so that it sees it.
     void set_layout(const std::string& layout);
+    // Sets the desktop's resources (RESOURCE_MANAGER on the root window), e.g. "Xft.dpi:\t192\n",
+    // as a desktop session does at log-in.
+    void set_resources(const std::string& resources);
 
 private:
     std::string display_;
@@ -64,6 +67,10 @@ public:
     // A chord of key names joined by "+", e.g. "Return", "Control_L+Pause", "Alt_L+Return";
     // "AltGr" is the key right of the space bar, whatever the layout makes of it.
     void key(const std::string& chord);
+    // Presses (or releases) one key by its key name, e.g. "Alt_L", and leaves it so.
+    void hold(const std::string& key_name, bool down);
+    // Takes the keyboard focus away from every window.
+    void focus_nowhere();
     // Presses and releases mouse button 1 at a point of the window.
     void click(Window window, int x, int y);
     void request_close(Window window);
