@@ -15,6 +15,8 @@
 #include "console/picture.h"
 #include "console/run_program.h"
 #include "console/sdl/key_pairing.h"
+#include "console/sdl/paint_layout.h"
+#include "console/sdl/sdl_window.h"
 
 namespace console {
 
@@ -38,8 +40,12 @@ bool has_blinking_text(const TextScreen& screen) {
 
 class SdlHost final : public Host {
 public:
-    SdlHost(SDL_Window* window, Uint32 wake_event)
-        : window_(window), wake_event_(wake_event), start_(Clock::now()), blink_epoch_(start_) {}
+    SdlHost(SDL_Window* window, sdl::WindowSize size, Uint32 wake_event)
+        : window_(window),
+          size_(size),
+          wake_event_(wake_event),
+          start_(Clock::now()),
+          blink_epoch_(start_) {}
     ~SdlHost() override {
         if (picture_surface_) SDL_FreeSurface(picture_surface_);
     }
@@ -68,14 +74,14 @@ private:
     void act(const std::vector<KeyDown>& presses);
     void settle_key();
     void window_event(const SDL_WindowEvent& event);
-    void toggle_full_screen();
     void paint();
     std::optional<CellArea> changed_cells(BlinkPhase now) const;
-    void present(SDL_Surface* surface, CellArea area, BlinkPhase now);
+    bool present(SDL_Surface* surface, CellArea area, BlinkPhase now);
     int wait_ms() const;
     BlinkPhase phase(Clock::time_point now) const;
 
     SDL_Window* window_;
+    sdl::WindowSize size_;
     Uint32 wake_event_;
     Console* console_ = nullptr;
     std::atomic<bool> paint_due_{true};
@@ -92,7 +98,6 @@ private:
     std::uint64_t generation_ = 0;
     bool repaint_all_ = true;
     bool blinking_text_ = false;
-    bool full_screen_ = false;
     Clock::time_point start_;
     Clock::time_point blink_epoch_;  // The cursor comes back on at every change.
 
@@ -156,7 +161,8 @@ void SdlHost::act(const std::vector<KeyDown>& presses) {
                 console_->press_break();
                 break;
             case KeyAction::full_screen:
-                toggle_full_screen();
+                sdl::toggle_full_screen(window_, size_);
+                repaint_all_ = true;
                 break;
             case KeyAction::text:
             case KeyAction::none:
@@ -176,17 +182,11 @@ void SdlHost::window_event(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(window_, &w, &h);
-            if (!full_screen_ && (w != picture_width || h != picture_height)) {
-                // The window keeps the picture's size; only full screen scales it.
-                if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
-                SDL_SetWindowSize(window_, picture_width, picture_height);
-            }
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window keeps its own size; only full screen changes it.
+            sdl::keep_window_size(window_, size_);
             repaint_all_ = true;
             break;
-        }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
@@ -195,13 +195,6 @@ void SdlHost::window_event(const SDL_WindowEvent& event) {
         default:
             break;
     }
-}
-
-void SdlHost::toggle_full_screen() {
-    full_screen_ = !full_screen_;
-    SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!full_screen_) SDL_SetWindowSize(window_, picture_width, picture_height);
-    repaint_all_ = true;
 }
 
 BlinkPhase SdlHost::phase(Clock::time_point now) const {
@@ -253,29 +246,31 @@ void SdlHost::paint() {
         blinking_text_ = has_blinking_text(shown_);
     }
     const BlinkPhase now = phase(Clock::now());
-    const std::optional<CellArea> area = changed_cells(now);
+    if (const std::optional<CellArea> area = changed_cells(now)) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        // A frame that did not reach the window leaves the whole window due.
+        if (!surface || !present(surface, *area, now)) {
+            repaint_all_ = true;
+            return;
+        }
+    }
     painted_ = shown_;
     painted_phase_ = now;
-    if (!area) return;
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) present(surface, *area, now);
     repaint_all_ = false;
 }
 
-void SdlHost::present(SDL_Surface* surface, CellArea area, BlinkPhase now) {
-    const int scale =
-        std::max(1, std::min(surface->w / picture_width, surface->h / picture_height));
-    const int left = (surface->w - picture_width * scale) / 2;
-    const int top = (surface->h - picture_height * scale) / 2;
+bool SdlHost::present(SDL_Surface* surface, CellArea area, BlinkPhase now) {
+    const sdl::PaintLayout layout = sdl::paint_layout(
+        surface->w, surface->h, surface->format->format == SDL_PIXELFORMAT_RGB888);
+    const int scale = layout.scale;
     const SDL_Rect cells{(area.first_column - 1) * 8, (area.first_row - 1) * 16,
                          (area.last_column - area.first_column + 1) * 8,
                          (area.last_row - area.first_row + 1) * 16};
-    SDL_Rect on_window{left + cells.x * scale, top + cells.y * scale, cells.w * scale,
-                       cells.h * scale};
-    const bool direct =
-        scale == 1 && left == 0 && top == 0 && surface->format->format == SDL_PIXELFORMAT_RGB888;
-    if (direct) {
-        // The window's own pixels have the picture's size and format: paint straight into them.
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const SDL_Rect on_window{layout.left + cells.x * scale, layout.top + cells.y * scale,
+                             cells.w * scale, cells.h * scale};
+    if (layout.direct) {
+        // The window's own pixels have room for the picture in its format: paint straight in.
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
         paint_cells(shown_, now, area, static_cast<std::uint32_t*>(surface->pixels),
                     surface->pitch / 4);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -285,22 +280,20 @@ void SdlHost::present(SDL_Surface* surface, CellArea area, BlinkPhase now) {
             picture_surface_ =
                 SDL_CreateRGBSurfaceWithFormatFrom(picture_->data(), picture_width, picture_height,
                                                    32, picture_width * 4, SDL_PIXELFORMAT_RGB888);
+            if (!picture_surface_) return false;
             SDL_SetSurfaceBlendMode(picture_surface_, SDL_BLENDMODE_NONE);
         }
         paint_cells(shown_, now, area, picture_->data(), picture_width);
         if (repaint_all_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_Rect from = cells;
-        if (scale == 1)
-            SDL_BlitSurface(picture_surface_, &from, surface, &on_window);
-        else
-            SDL_BlitScaled(picture_surface_, &from, surface, &on_window);
-        on_window = {left + cells.x * scale, top + cells.y * scale, cells.w * scale,
-                     cells.h * scale};
+        SDL_Rect to = on_window;  // The blit clips it.
+        const int blitted = scale == 1 ? SDL_BlitSurface(picture_surface_, &from, surface, &to)
+                                       : SDL_BlitScaled(picture_surface_, &from, surface, &to);
+        if (blitted != 0) return false;
     }
-    if (repaint_all_)
-        SDL_UpdateWindowSurface(window_);
-    else
-        SDL_UpdateWindowSurfaceRects(window_, &on_window, 1);
+    if (repaint_all_) return SDL_UpdateWindowSurface(window_) == 0;
+    SDL_Rect update = on_window;
+    return SDL_UpdateWindowSurfaceRects(window_, &update, 1) == 0;
 }
 
 BoxAnswer SdlHost::show_message_box(const MessageBox& box) {
@@ -353,16 +346,19 @@ int run_program(const std::function<void(Console&)>& program) {
         SDL_Quit();
         return no_window("no display (set DISPLAY to a running X server)");
     }
-    SDL_Window* window =
-        SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width,
-                         picture_height, SDL_WINDOW_SHOWN);
-    if (!window || !SDL_GetWindowSurface(window)) {
+    // SDL's Wayland driver has no window surface of its own: there it paints through a texture.
+    if (std::strcmp(driver, "wayland") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    // A high-density Wayland window enlarges the picture: pixels doubled, never blurred.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    sdl::WindowSize size;
+    SDL_Window* window = sdl::open_window(size);
+    if (!window) {
         const int code = no_window(SDL_GetError());
         SDL_Quit();
         return code;
     }
     const Uint32 wake_event = SDL_RegisterEvents(1);
-    SdlHost host(window, wake_event);
+    SdlHost host(window, size, wake_event);
     // The window is left for the process's end to take away: SDL's wake-ups travel on a second
     // connection to the X server, so the program thread's last one may arrive after a window
     // destroyed here, and the X error it raises would end the process with code 1.

@@ -93,5 +93,54 @@ TEST(Desktop, ComingBackToTheWindowWithAltHeldDoesNotResumeAPause) {
     EXPECT_EQ(0, run.exit_code()) << run.errors();
 }
 
+bool has_size(ProgramRun& run, int width, int height) {
+    const XWindowAttributes a = run.x().attributes(run.window());
+    return a.width == width && a.height == height;
+}
+
+TEST(Desktop, AltEnterHeldDownSwitchesToFullScreenOnce) {
+    // Given a window manager and the first question
+    ProgramRun run({.window_manager = true, .layout = "", .resources = ""});
+    ASSERT_NO_FATAL_FAILURE(reach_first_question(run));
+
+    // When Alt+Enter is held down well past the keyboard's repeat delay
+    run.x().hold("Alt_L", true);
+    run.x().hold("Return", true);
+    const bool full = wait_until([&] { return has_size(run, 1280, 1024); }, 5s);
+    bool left = false;
+    wait_until(
+        [&] {
+            left = left || !has_size(run, 1280, 1024);
+            return false;
+        },
+        1500ms);
+    run.x().hold("Return", false);
+    run.x().hold("Alt_L", false);
+
+    // Then the window went to full screen and stayed there
+    EXPECT_TRUE(full);
+    EXPECT_FALSE(left);
+    run.x().request_close(run.window());
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+}
+
+TEST(Desktop, AltEnterAfterTheWindowManagerLeftFullScreenGoesBackToIt) {
+    // Given the full-screen view, which the window manager then left by itself
+    ProgramRun run({.window_manager = true, .layout = "", .resources = ""});
+    ASSERT_NO_FATAL_FAILURE(reach_first_question(run));
+    run.x().key("Alt_L+Return");
+    ASSERT_TRUE(wait_until([&] { return has_size(run, 1280, 1024); }));
+    run.x().leave_full_screen(run.window());
+    ASSERT_TRUE(wait_until([&] { return has_size(run, 640, 400); }));
+
+    // When Alt+Enter is pressed
+    run.x().key("Alt_L+Return");
+
+    // Then the window is full screen again
+    EXPECT_TRUE(wait_until([&] { return has_size(run, 1280, 1024); }));
+    run.x().request_close(run.window());
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+}
+
 }  // namespace
 }  // namespace e2e

@@ -276,6 +276,35 @@ void XSession::request_close(Window window) {
     XSync(display_, False);
 }
 
+void XSession::leave_full_screen(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;  // Remove.
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[3] = 2;  // From a pager.
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display_, False);
+}
+
+bool XSession::resize(Window window, int width, int height) {
+    XSelectInput(display_, window, StructureNotifyMask);
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+    const bool seen = wait_until([&] {
+        XEvent event{};
+        while (XCheckTypedWindowEvent(display_, window, ConfigureNotify, &event))
+            if (event.xconfigure.width == width && event.xconfigure.height == height) return true;
+        return false;
+    });
+    XSelectInput(display_, window, NoEventMask);
+    return seen;
+}
+
 Image XSession::capture(Window window) {
     Image image;
     const XWindowAttributes a = attributes(window);

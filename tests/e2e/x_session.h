@@ -74,6 +74,12 @@ public:
     // Presses and releases mouse button 1 at a point of the window.
     void click(Window window, int x, int y);
     void request_close(Window window);
+    // Asks the window manager to take the window out of full screen, as a pager or a panel
+    // does.
+    void leave_full_screen(Window window);
+    // Resizes the window from outside, as a tiling window manager does; true once the server
+    // reported the window at that size.
+    bool resize(Window window, int width, int height);
 
     Image capture(Window window);
     Display* display() const { return display_; }
