@@ -353,7 +353,9 @@ int run_program(const std::function<void(Console&)>& program) {
     sdl::WindowSize size;
     SDL_Window* window = sdl::open_window(size);
     if (!window) {
-        const int code = no_window(SDL_GetError());
+        // SDL says nothing when a window has no surface to paint.
+        const char* why = SDL_GetError();
+        const int code = no_window(*why ? why : "the window has no surface to paint");
         SDL_Quit();
         return code;
     }

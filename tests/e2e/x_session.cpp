@@ -251,13 +251,17 @@ unsigned XSession::keycode_named(const char* key_name) {
     return found;
 }
 
-void XSession::click(Window window, int x, int y) {
+void XSession::point_at(Window window, int x, int y) {
     int root_x = 0, root_y = 0;
     Window child = 0;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &root_x, &root_y,
                           &child);
     XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
     XSync(display_, False);
+}
+
+void XSession::click(Window window, int x, int y) {
+    point_at(window, x, y);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XSync(display_, False);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);

@@ -71,6 +71,8 @@ public:
     void hold(const std::string& key_name, bool down);
     // Takes the keyboard focus away from every window.
     void focus_nowhere();
+    // Moves the pointer to a point of the window.
+    void point_at(Window window, int x, int y);
     // Presses and releases mouse button 1 at a point of the window.
     void click(Window window, int x, int y);
     void request_close(Window window);

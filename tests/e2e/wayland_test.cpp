@@ -1,0 +1,116 @@
+// The program in a Wayland session with no X server to fall back on: a Wayland compositor of
+// the test's own (weston, shown in the test's X server so that its screen can be captured and
+// keys typed into it), the program started without DISPLAY.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "console/picture.h"
+#include "tests/e2e/box_text.h"
+#include "tests/e2e/program_run.h"
+
+namespace e2e {
+namespace {
+
+using console::picture_height;
+using console::picture_width;
+
+// The 640x400 block of `image` with its top left corner at (left, top).
+Image part_of(const Image& image, int left, int top) {
+    Image part{picture_width, picture_height, {}};
+    part.pixels.reserve(static_cast<std::size_t>(picture_width * picture_height));
+    for (int y = 0; y < picture_height; ++y)
+        for (int x = 0; x < picture_width; ++x) part.pixels.push_back(image.at(left + x, top + y));
+    return part;
+}
+
+// Where the compositor's screen shows the picture of `screen`: the corner of the first block
+// that matches it pixel for pixel.
+std::optional<Point> find_picture(const Image& image, const console::TextScreen& screen) {
+    console::Picture expected;
+    console::paint_rows(screen, {}, 1, console::screen_rows, expected);
+    int first = 0;  // The first lit pixel, which anchors the search.
+    while (first < picture_width * picture_height && expected.data()[first] == 0) ++first;
+    const int fx = first % picture_width, fy = first / picture_width;
+    for (int y = fy; y + picture_height - fy <= image.height; ++y) {
+        for (int x = fx; x + picture_width - fx <= image.width; ++x) {
+            if (image.at(x, y) != expected.at(fx, fy)) continue;
+            const int left = x - fx, top = y - fy;
+            if (left < 0 || top < 0) continue;
+            if (screen_differences(part_of(image, left, top), screen).empty())
+                return Point{left, top};
+        }
+    }
+    return std::nullopt;
+}
+
+class Compositor {
+public:
+    explicit Compositor(const std::string& display) {
+        ::chmod(runtime_.path().c_str(), 0700);
+        weston_ = Child({"weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket,
+                         "--width=1024", "--height=768"},
+                        {"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + runtime_.path().string(),
+                         "WAYLAND_DISPLAY"},
+                        "/", log_.path() / "weston.log");
+        if (!wait_until([&] { return std::filesystem::exists(runtime_.path() / socket); }))
+            throw std::runtime_error("weston did not start: " +
+                                     read_file(log_.path() / "weston.log"));
+    }
+    std::vector<std::string> client_environment() const {
+        return {"DISPLAY", "WAYLAND_DISPLAY=" + socket,
+                "XDG_RUNTIME_DIR=" + runtime_.path().string(), "SDL_VIDEODRIVER=wayland"};
+    }
+    static inline const std::string socket = "wayland-test";
+
+private:
+    TempFolder runtime_;
+    TempFolder log_;
+    Child weston_;
+};
+
+TEST(Wayland, WithoutXTheProgramRunsAndEndsOnCtrlBreak) {
+    // Given a Wayland compositor and no X server for the program
+    XServer server;
+    XSession x(server.display());
+    Compositor compositor(server.display());
+    const Window screen = x.wait_window("Weston Compositor - screen0");
+    TempFolder drive_c, scratch;
+    // The compositor draws the pointer on its screen: out of the picture's way.
+    x.point_at(screen, 1023, 767);
+
+    // When the program starts there
+    Child program({program_path().string()}, compositor.client_environment(), drive_c.path(),
+                  scratch.path() / "stderr");
+
+    // Then its window shows the first question
+    console::TextScreen expected;
+    expected.set_colour(light_green);
+    expected.print(questions[0], false);
+    expected.print("? ", false);
+    expected.show_cursor(true);
+    std::optional<Point> at;
+    ASSERT_TRUE(wait_until([&] {
+        return (at = find_picture(x.capture(screen), expected)).has_value();
+    })) << "the first question never showed; stderr: "
+        << read_file(scratch.path() / "stderr");
+    std::string differences;
+    const auto shows = [&] {
+        differences = screen_differences(part_of(x.capture(screen), at->x, at->y), expected);
+        return differences.empty();
+    };
+
+    // and it takes keys typed into the compositor, and ends with 0 on Ctrl+Break, nothing on
+    // standard error
+    x.focus(screen);
+    x.type("Jo");
+    expected.print("Jo", false);
+    EXPECT_TRUE(wait_until(shows)) << differences;
+    x.key("Control_L+Pause");
+    EXPECT_EQ(0, program.wait_exit());
+    EXPECT_EQ("", read_file(scratch.path() / "stderr"));
+    EXPECT_EQ(std::vector<std::string>{}, entries(drive_c.path()));
+}
+
+}  // namespace
+}  // namespace e2e
