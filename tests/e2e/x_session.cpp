@@ -38,13 +38,13 @@ std::string read_display_number(int fd) {
 
 }  // namespace
 
-XServer::XServer() {
+XServer::XServer(int width, int height) {
     int fds[2] = {-1, -1};
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     // Without -noreset the server resets when its last client leaves, and a client that
     // connects at that moment fails.
     server_ = Child({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
-                     "-screen", "0", "1280x1024x24"},
+                     "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24"},
                     {}, "/", {}, fds[1]);
     ::close(fds[1]);
     try {

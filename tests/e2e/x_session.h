@@ -25,7 +25,8 @@ struct Image {
 // An X server of the tests' own (Xvfb on a free display), optionally with a window manager.
 class XServer {
 public:
-    XServer();
+    // A screen of 1280x1024 unless a test needs room for a larger one.
+    explicit XServer(int width = 1280, int height = 1024);
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
