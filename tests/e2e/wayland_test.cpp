@@ -7,7 +7,6 @@
 
 #include "console/picture.h"
 #include "tests/e2e/box_text.h"
-#include "tests/e2e/png_file.h"
 #include "tests/e2e/program_run.h"
 
 namespace e2e {
