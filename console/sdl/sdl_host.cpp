@@ -17,6 +17,7 @@
 #include "console/sdl/key_pairing.h"
 #include "console/sdl/paint_layout.h"
 #include "console/sdl/sdl_window.h"
+#include "console/sdl/window_frame.h"
 
 namespace console {
 
@@ -26,15 +27,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto cursor_blink = std::chrono::milliseconds(250);
 constexpr auto text_blink = std::chrono::milliseconds(500);
 
-bool row_blinks(const TextScreen& screen, int row) {
-    for (int column = 1; column <= screen_columns; ++column)
-        if (screen.at(row, column).foreground >= 16) return true;
-    return false;
-}
-
 bool has_blinking_text(const TextScreen& screen) {
     for (int row = 1; row <= screen_rows; ++row)
-        if (row_blinks(screen, row)) return true;
+        if (sdl::row_blinks(screen, row)) return true;
     return false;
 }
 
@@ -75,7 +70,6 @@ private:
     void settle_key();
     void window_event(const SDL_WindowEvent& event);
     void paint();
-    std::optional<CellArea> changed_cells(BlinkPhase now) const;
     bool present(SDL_Surface* surface, CellArea area, BlinkPhase now);
     int wait_ms() const;
     BlinkPhase phase(Clock::time_point now) const;
@@ -92,11 +86,9 @@ private:
     // scaled full screen), it is painted here first and copied.
     std::unique_ptr<Picture> picture_;
     SDL_Surface* picture_surface_ = nullptr;
-    TextScreen shown_;    // The screen as last published.
-    TextScreen painted_;  // The screen as the picture shows it.
-    BlinkPhase painted_phase_;
+    TextScreen shown_;        // The screen as last published.
+    sdl::WindowFrame frame_;  // What the window shows.
     std::uint64_t generation_ = 0;
-    bool repaint_all_ = true;
     bool blinking_text_ = false;
     Clock::time_point start_;
     Clock::time_point blink_epoch_;  // The cursor comes back on at every change.
@@ -162,7 +154,7 @@ void SdlHost::act(const std::vector<KeyDown>& presses) {
                 break;
             case KeyAction::full_screen:
                 sdl::toggle_full_screen(window_, size_);
-                repaint_all_ = true;
+                frame_.lost();
                 break;
             case KeyAction::text:
             case KeyAction::none:
@@ -185,12 +177,12 @@ void SdlHost::window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The window keeps its own size; only full screen changes it.
             sdl::keep_window_size(window_, size_);
-            repaint_all_ = true;
+            frame_.lost();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-            repaint_all_ = true;
+            frame_.lost();
             break;
         default:
             break;
@@ -205,7 +197,7 @@ int SdlHost::wait_ms() const {
     // Nothing moves on a still screen: wake only for the cursor's or the text's next blink.
     const auto now = Clock::now();
     auto next = Clock::time_point::max();
-    if (painted_.cursor_shown())
+    if (frame_.cursor_shown())
         next = blink_epoch_ + ((now - blink_epoch_) / cursor_blink + 1) * cursor_blink;
     if (blinking_text_)
         next = std::min(next, start_ + ((now - start_) / text_blink + 1) * text_blink);
@@ -214,49 +206,21 @@ int SdlHost::wait_ms() const {
     return static_cast<int>(std::max<std::int64_t>(ms, 1));
 }
 
-std::optional<CellArea> SdlHost::changed_cells(BlinkPhase now) const {
-    if (repaint_all_) return CellArea{};
-    CellArea area{screen_rows + 1, 0, screen_columns + 1, 0};
-    const auto add = [&area](int row, int first_column, int last_column) {
-        area.first_row = std::min(area.first_row, row);
-        area.last_row = std::max(area.last_row, row);
-        area.first_column = std::min(area.first_column, first_column);
-        area.last_column = std::max(area.last_column, last_column);
-    };
-    const bool blink_turned = now.text_visible != painted_phase_.text_visible;
-    for (int row = 1; row <= screen_rows; ++row) {
-        if (blink_turned && row_blinks(shown_, row)) add(row, 1, screen_columns);
-        for (int column = 1; column <= screen_columns; ++column)
-            if (!(shown_.at(row, column) == painted_.at(row, column))) add(row, column, column);
-    }
-    const bool cursor_moved = shown_.row() != painted_.row() ||
-                              shown_.column() != painted_.column() ||
-                              shown_.cursor_shown() != painted_.cursor_shown() ||
-                              now.cursor_on != painted_phase_.cursor_on;
-    if (cursor_moved && shown_.cursor_shown()) add(shown_.row(), shown_.column(), shown_.column());
-    if (cursor_moved && painted_.cursor_shown())
-        add(painted_.row(), painted_.column(), painted_.column());
-    if (area.first_row > area.last_row) return std::nullopt;
-    return area;
-}
-
 void SdlHost::paint() {
     if (paint_due_.exchange(false) && console_->published_screen(shown_, generation_)) {
         blink_epoch_ = Clock::now();
         blinking_text_ = has_blinking_text(shown_);
     }
     const BlinkPhase now = phase(Clock::now());
-    if (const std::optional<CellArea> area = changed_cells(now)) {
+    if (const std::optional<CellArea> area = frame_.due(shown_, now)) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         // A frame that did not reach the window leaves the whole window due.
         if (!surface || !present(surface, *area, now)) {
-            repaint_all_ = true;
+            frame_.lost();
             return;
         }
     }
-    painted_ = shown_;
-    painted_phase_ = now;
-    repaint_all_ = false;
+    frame_.shown(shown_, now);
 }
 
 bool SdlHost::present(SDL_Surface* surface, CellArea area, BlinkPhase now) {
@@ -284,14 +248,15 @@ bool SdlHost::present(SDL_Surface* surface, CellArea area, BlinkPhase now) {
             SDL_SetSurfaceBlendMode(picture_surface_, SDL_BLENDMODE_NONE);
         }
         paint_cells(shown_, now, area, picture_->data(), picture_width);
-        if (repaint_all_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (frame_.whole_due())
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_Rect from = cells;
         SDL_Rect to = on_window;  // The blit clips it.
         const int blitted = scale == 1 ? SDL_BlitSurface(picture_surface_, &from, surface, &to)
                                        : SDL_BlitScaled(picture_surface_, &from, surface, &to);
         if (blitted != 0) return false;
     }
-    if (repaint_all_) return SDL_UpdateWindowSurface(window_) == 0;
+    if (frame_.whole_due()) return SDL_UpdateWindowSurface(window_) == 0;
     SDL_Rect update = on_window;
     return SDL_UpdateWindowSurfaceRects(window_, &update, 1) == 0;
 }
