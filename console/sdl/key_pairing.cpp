@@ -110,7 +110,7 @@ std::vector<KeyDown> KeyPairing::focus_gained() {
     return out;
 }
 
-std::vector<KeyDown> KeyPairing::other_event() {
+std::vector<KeyDown> KeyPairing::key_up() {
     return settle();
 }
 

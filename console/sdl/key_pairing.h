@@ -22,9 +22,10 @@ public:
     // The window got the focus back: the modifiers still held come as key-downs that nobody
     // pressed in this window.
     std::vector<KeyDown> focus_gained();
-    // Any other event, and the end of a batch of events: a key-down still waiting for its
-    // text will not get it.
-    std::vector<KeyDown> other_event();
+    // A key-up, and the end of a batch of events: a key-down still waiting for its text will
+    // not get it. Other events (a wake-up from the program thread, say) may come between a
+    // key-down and its text and change nothing.
+    std::vector<KeyDown> key_up();
     std::vector<KeyDown> batch_end();
 
 private:

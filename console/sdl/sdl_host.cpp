@@ -119,20 +119,20 @@ void SdlHost::handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
             act(keys_.key_down(event.key.keysym, event.key.repeat != 0));
             break;
+        case SDL_KEYUP:
+            act(keys_.key_up());
+            break;
         case SDL_TEXTINPUT:
             act(keys_.text(event.text.text));
             break;
         case SDL_WINDOWEVENT:
-            act(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? keys_.focus_gained()
-                                                                   : keys_.other_event());
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) act(keys_.focus_gained());
             window_event(event.window);
             break;
         case SDL_QUIT:
-            act(keys_.other_event());
             console_->request_close();
             break;
         default:
-            act(keys_.other_event());
             break;
     }
 }

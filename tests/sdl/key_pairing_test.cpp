@@ -30,7 +30,7 @@ Event repeat(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
 Event text(const char* utf8) {
     return {Kind::text, SDLK_UNKNOWN, KMOD_NONE, utf8};
 }
-const Event up{Kind::up};  // A key-up, or any other event that is not a key-down or text.
+const Event up{Kind::up};  // A key-up.
 const Event focus{Kind::focus};
 const Event end{Kind::end};  // The batch has been read.
 
@@ -59,7 +59,7 @@ std::vector<KeyDown> run(const std::vector<Event>& events) {
                 got = pairing.text(event.utf8);
                 break;
             case Kind::up:
-                got = pairing.other_event();
+                got = pairing.key_up();
                 break;
             case Kind::focus:
                 got = pairing.focus_gained();
