@@ -46,8 +46,10 @@ std::optional<char32_t> capital(char32_t c) {
 }
 
 // AltGr makes a character of its own; a plain Alt leaves the key's own character, alone or
-// shifted (a capital with Shift or Caps Lock). SDL names a character key by its plain level.
-bool alt_gr_text(SDL_Keycode key, const std::string& utf8) {
+// shifted (a capital with Shift or Caps Lock, or what the key was seen to give with Shift).
+// SDL names a character key by its plain level.
+bool alt_gr_text(SDL_Keycode key, const std::string* seen_shifted, const std::string& utf8) {
+    if (seen_shifted && utf8 == *seen_shifted) return false;
     if (key <= 0 || (key & SDLK_SCANCODE_MASK)) return true;
     const char32_t plain = static_cast<char32_t>(key);
     if (utf8 == utf8_of(plain)) return false;
@@ -88,7 +90,9 @@ std::vector<KeyDown> KeyPairing::key_down(const SDL_Keysym& key, bool repeat) {
         return out;
     }
     const bool ctrl_or_alt = (key.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
-    waiting_ = Waiting{key.sym, down.meaning, ctrl_or_alt, may_be_alt_gr(key.mod)};
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    waiting_ =
+        Waiting{key.sym, key.scancode, shift, down.meaning, ctrl_or_alt, may_be_alt_gr(key.mod)};
     return out;
 }
 
@@ -99,8 +103,13 @@ std::vector<KeyDown> KeyPairing::text(const char* utf8) {
     if (!waiting_) return characters(utf8);
     const Waiting down = *waiting_;
     waiting_.reset();
-    if (!down.ctrl_or_alt || (down.may_be_alt_gr && alt_gr_text(down.key, utf8)))
+    if (!down.ctrl_or_alt) {
+        if (down.shift && down.place != SDL_SCANCODE_UNKNOWN) shifted_[down.place] = utf8;
         return characters(utf8);
+    }
+    const auto seen = shifted_.find(down.place);
+    const std::string* seen_shifted = seen == shifted_.end() ? nullptr : &seen->second;
+    if (down.may_be_alt_gr && alt_gr_text(down.key, seen_shifted, utf8)) return characters(utf8);
     return {down.without_text};
 }
 

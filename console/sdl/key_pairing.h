@@ -2,6 +2,7 @@
 
 #include <SDL_keyboard.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ public:
 private:
     struct Waiting {
         SDL_Keycode key = SDLK_UNKNOWN;
+        SDL_Scancode place = SDL_SCANCODE_UNKNOWN;
+        bool shift = false;
         KeyDown without_text;  // What the key-down gives when its text is not a character.
         bool ctrl_or_alt = false;
         bool may_be_alt_gr = false;
@@ -38,6 +41,9 @@ private:
     std::vector<KeyDown> settle();
 
     std::optional<Waiting> waiting_;
+    // The text each key gave with Shift alone, as seen: a layout's Shift level that SDL does
+    // not tell ("@" above "2" on a US layout).
+    std::map<SDL_Scancode, std::string> shifted_;
     bool focus_regained_ = false;
 };
 

@@ -21,6 +21,10 @@ struct Event {
     Uint16 modifiers = KMOD_NONE;
     const char* utf8 = "";
 };
+// The keyboard's place of the keys in these cases; SDL names each by its place too.
+SDL_Scancode place_of(SDL_Keycode key) {
+    return key == SDLK_UNKNOWN ? SDL_SCANCODE_UNKNOWN : static_cast<SDL_Scancode>(key % 200 + 4);
+}
 Event down(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
     return {Kind::down, key, modifiers};
 }
@@ -50,6 +54,7 @@ std::vector<KeyDown> run(const std::vector<Event>& events) {
         SDL_Keysym keysym{};
         keysym.sym = event.key;
         keysym.mod = event.modifiers;
+        keysym.scancode = place_of(event.key);
         switch (event.kind) {
             case Kind::down:
             case Kind::repeat:
@@ -149,6 +154,14 @@ TEST(KeyPairing, GivesEachChordItsKeysWhateverTheBatchHoldsAfterIt) {
         {"Right Alt with Caps Lock on a US layout",
          {down(SDLK_f, KMOD_RALT | KMOD_CAPS), text("F"), end},
          {scan(0x21)}},
+        {"Right Alt with Shift on a digit of a US layout, its Shift level seen before",
+         {down(SDLK_2, KMOD_LSHIFT), text("@"), end, down(SDLK_2, KMOD_RALT | KMOD_LSHIFT),
+          text("@"), end},
+         {byte('@'), scan(0x79)}},
+        {"AltGr with Shift giving neither level of a key seen with Shift before",
+         {down(SDLK_7, KMOD_LSHIFT), text("/"), end, down(SDLK_7, KMOD_RALT | KMOD_LSHIFT),
+          text("{"), end},
+         {byte('/'), byte('{')}},
         {"Right Alt on a Latin-1 letter of the layout",
          {down(0xE9, KMOD_RALT | KMOD_LSHIFT), text("\xC3\x89"), end},
          {other}},
