@@ -10,10 +10,14 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "console/picture.h"
 #include "console/run_program.h"
-#include "console/sdl/sdl_keys.h"
+#include "console/sdl/key_pairing.h"
+#include "console/sdl/paint_layout.h"
+#include "console/sdl/sdl_window.h"
+#include "console/sdl/window_frame.h"
 
 namespace console {
 
@@ -23,22 +27,20 @@ using Clock = std::chrono::steady_clock;
 constexpr auto cursor_blink = std::chrono::milliseconds(250);
 constexpr auto text_blink = std::chrono::milliseconds(500);
 
-bool row_blinks(const TextScreen& screen, int row) {
-    for (int column = 1; column <= screen_columns; ++column)
-        if (screen.at(row, column).foreground >= 16) return true;
-    return false;
-}
-
 bool has_blinking_text(const TextScreen& screen) {
     for (int row = 1; row <= screen_rows; ++row)
-        if (row_blinks(screen, row)) return true;
+        if (sdl::row_blinks(screen, row)) return true;
     return false;
 }
 
 class SdlHost final : public Host {
 public:
-    SdlHost(SDL_Window* window, Uint32 wake_event)
-        : window_(window), wake_event_(wake_event), start_(Clock::now()), blink_epoch_(start_) {}
+    SdlHost(SDL_Window* window, sdl::WindowSize size, Uint32 wake_event)
+        : window_(window),
+          size_(size),
+          wake_event_(wake_event),
+          start_(Clock::now()),
+          blink_epoch_(start_) {}
     ~SdlHost() override {
         if (picture_surface_) SDL_FreeSurface(picture_surface_);
     }
@@ -64,18 +66,16 @@ private:
         SDL_PushEvent(&event);
     }
     void handle(const SDL_Event& event);
-    void key_down(const SDL_KeyboardEvent& key);
-    void text(const char* utf8);
+    void act(const std::vector<KeyDown>& presses);
     void settle_key();
     void window_event(const SDL_WindowEvent& event);
-    void toggle_full_screen();
     void paint();
-    std::optional<CellArea> changed_cells(BlinkPhase now) const;
-    void present(SDL_Surface* surface, CellArea area, BlinkPhase now);
+    bool present(SDL_Surface* surface, CellArea area, BlinkPhase now);
     int wait_ms() const;
     BlinkPhase phase(Clock::time_point now) const;
 
     SDL_Window* window_;
+    sdl::WindowSize size_;
     Uint32 wake_event_;
     Console* console_ = nullptr;
     std::atomic<bool> paint_due_{true};
@@ -86,19 +86,14 @@ private:
     // scaled full screen), it is painted here first and copied.
     std::unique_ptr<Picture> picture_;
     SDL_Surface* picture_surface_ = nullptr;
-    TextScreen shown_;    // The screen as last published.
-    TextScreen painted_;  // The screen as the picture shows it.
-    BlinkPhase painted_phase_;
+    TextScreen shown_;        // The screen as last published.
+    sdl::WindowFrame frame_;  // What the window shows.
     std::uint64_t generation_ = 0;
-    bool repaint_all_ = true;
     bool blinking_text_ = false;
-    bool full_screen_ = false;
     Clock::time_point start_;
     Clock::time_point blink_epoch_;  // The cursor comes back on at every change.
 
-    // A character key's key-down waits for its text, which SDL sends right behind it.
-    bool text_due_ = false;
-    Uint16 text_modifiers_ = 0;
+    sdl::KeyPairing keys_;
 };
 
 int SdlHost::run(const std::function<void(Console&)>& program) {
@@ -120,15 +115,18 @@ int SdlHost::run(const std::function<void(Console&)>& program) {
 }
 
 void SdlHost::handle(const SDL_Event& event) {
-    if (event.type != SDL_TEXTINPUT) settle_key();
     switch (event.type) {
         case SDL_KEYDOWN:
-            key_down(event.key);
+            act(keys_.key_down(event.key.keysym, event.key.repeat != 0));
+            break;
+        case SDL_KEYUP:
+            act(keys_.key_up());
             break;
         case SDL_TEXTINPUT:
-            text(event.text.text);
+            act(keys_.text(event.text.text));
             break;
         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) act(keys_.focus_gained());
             window_event(event.window);
             break;
         case SDL_QUIT:
@@ -139,47 +137,34 @@ void SdlHost::handle(const SDL_Event& event) {
     }
 }
 
-void SdlHost::key_down(const SDL_KeyboardEvent& key) {
-    const KeyDown down = sdl::translate_key_down(key.keysym.sym, key.keysym.mod);
-    switch (down.action) {
-        case KeyAction::key:
-            console_->press_key(down.key);
-            break;
-        case KeyAction::text:
-            text_due_ = true;
-            text_modifiers_ = key.keysym.mod;
-            break;
-        case KeyAction::other:
-            console_->press_other();
-            break;
-        case KeyAction::pause:
-            console_->press_pause();
-            break;
-        case KeyAction::brk:
-            console_->press_break();
-            break;
-        case KeyAction::full_screen:
-            toggle_full_screen();
-            break;
-        case KeyAction::none:
-            break;
+void SdlHost::act(const std::vector<KeyDown>& presses) {
+    for (const KeyDown& press : presses) {
+        switch (press.action) {
+            case KeyAction::key:
+                console_->press_key(press.key);
+                break;
+            case KeyAction::other:
+                console_->press_other();
+                break;
+            case KeyAction::pause:
+                console_->press_pause();
+                break;
+            case KeyAction::brk:
+                console_->press_break();
+                break;
+            case KeyAction::full_screen:
+                sdl::toggle_full_screen(window_, size_);
+                frame_.lost();
+                break;
+            case KeyAction::text:
+            case KeyAction::none:
+                break;
+        }
     }
 }
 
-void SdlHost::text(const char* utf8) {
-    // Text with no key-down of its own (a character the keyboard has no key for) is a key
-    // press all the same.
-    const Uint16 modifiers = text_due_ ? text_modifiers_ : static_cast<Uint16>(SDL_GetModState());
-    const Text bytes = sdl::translate_text(utf8, modifiers);
-    if (bytes.empty() && text_due_) console_->press_other();
-    for (const char b : bytes) console_->press_key(Key::byte(static_cast<std::uint8_t>(b)));
-    text_due_ = false;
-}
-
 void SdlHost::settle_key() {
-    // A character key that brought no text (a dead key, say) still ends a wait.
-    if (text_due_) console_->press_other();
-    text_due_ = false;
+    act(keys_.batch_end());
 }
 
 void SdlHost::window_event(const SDL_WindowEvent& event) {
@@ -189,32 +174,19 @@ void SdlHost::window_event(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(window_, &w, &h);
-            if (!full_screen_ && (w != picture_width || h != picture_height)) {
-                // The window keeps the picture's size; only full screen scales it.
-                if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
-                SDL_SetWindowSize(window_, picture_width, picture_height);
-            }
-            repaint_all_ = true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window keeps its own size; only full screen changes it.
+            sdl::keep_window_size(window_, size_);
+            frame_.lost();
             break;
-        }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-            repaint_all_ = true;
+            frame_.lost();
             break;
         default:
             break;
     }
-}
-
-void SdlHost::toggle_full_screen() {
-    full_screen_ = !full_screen_;
-    SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!full_screen_) SDL_SetWindowSize(window_, picture_width, picture_height);
-    repaint_all_ = true;
 }
 
 BlinkPhase SdlHost::phase(Clock::time_point now) const {
@@ -225,7 +197,7 @@ int SdlHost::wait_ms() const {
     // Nothing moves on a still screen: wake only for the cursor's or the text's next blink.
     const auto now = Clock::now();
     auto next = Clock::time_point::max();
-    if (painted_.cursor_shown())
+    if (frame_.cursor_shown())
         next = blink_epoch_ + ((now - blink_epoch_) / cursor_blink + 1) * cursor_blink;
     if (blinking_text_)
         next = std::min(next, start_ + ((now - start_) / text_blink + 1) * text_blink);
@@ -234,61 +206,35 @@ int SdlHost::wait_ms() const {
     return static_cast<int>(std::max<std::int64_t>(ms, 1));
 }
 
-std::optional<CellArea> SdlHost::changed_cells(BlinkPhase now) const {
-    if (repaint_all_) return CellArea{};
-    CellArea area{screen_rows + 1, 0, screen_columns + 1, 0};
-    const auto add = [&area](int row, int first_column, int last_column) {
-        area.first_row = std::min(area.first_row, row);
-        area.last_row = std::max(area.last_row, row);
-        area.first_column = std::min(area.first_column, first_column);
-        area.last_column = std::max(area.last_column, last_column);
-    };
-    const bool blink_turned = now.text_visible != painted_phase_.text_visible;
-    for (int row = 1; row <= screen_rows; ++row) {
-        if (blink_turned && row_blinks(shown_, row)) add(row, 1, screen_columns);
-        for (int column = 1; column <= screen_columns; ++column)
-            if (!(shown_.at(row, column) == painted_.at(row, column))) add(row, column, column);
-    }
-    const bool cursor_moved = shown_.row() != painted_.row() ||
-                              shown_.column() != painted_.column() ||
-                              shown_.cursor_shown() != painted_.cursor_shown() ||
-                              now.cursor_on != painted_phase_.cursor_on;
-    if (cursor_moved && shown_.cursor_shown()) add(shown_.row(), shown_.column(), shown_.column());
-    if (cursor_moved && painted_.cursor_shown())
-        add(painted_.row(), painted_.column(), painted_.column());
-    if (area.first_row > area.last_row) return std::nullopt;
-    return area;
-}
-
 void SdlHost::paint() {
     if (paint_due_.exchange(false) && console_->published_screen(shown_, generation_)) {
         blink_epoch_ = Clock::now();
         blinking_text_ = has_blinking_text(shown_);
     }
     const BlinkPhase now = phase(Clock::now());
-    const std::optional<CellArea> area = changed_cells(now);
-    painted_ = shown_;
-    painted_phase_ = now;
-    if (!area) return;
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) present(surface, *area, now);
-    repaint_all_ = false;
+    if (const std::optional<CellArea> area = frame_.due(shown_, now)) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        // A frame that did not reach the window leaves the whole window due.
+        if (!surface || !present(surface, *area, now)) {
+            frame_.lost();
+            return;
+        }
+    }
+    frame_.shown(shown_, now);
 }
 
-void SdlHost::present(SDL_Surface* surface, CellArea area, BlinkPhase now) {
-    const int scale =
-        std::max(1, std::min(surface->w / picture_width, surface->h / picture_height));
-    const int left = (surface->w - picture_width * scale) / 2;
-    const int top = (surface->h - picture_height * scale) / 2;
+bool SdlHost::present(SDL_Surface* surface, CellArea area, BlinkPhase now) {
+    const sdl::PaintLayout layout = sdl::paint_layout(
+        surface->w, surface->h, surface->format->format == SDL_PIXELFORMAT_RGB888);
+    const int scale = layout.scale;
     const SDL_Rect cells{(area.first_column - 1) * 8, (area.first_row - 1) * 16,
                          (area.last_column - area.first_column + 1) * 8,
                          (area.last_row - area.first_row + 1) * 16};
-    SDL_Rect on_window{left + cells.x * scale, top + cells.y * scale, cells.w * scale,
-                       cells.h * scale};
-    const bool direct =
-        scale == 1 && left == 0 && top == 0 && surface->format->format == SDL_PIXELFORMAT_RGB888;
-    if (direct) {
-        // The window's own pixels have the picture's size and format: paint straight into them.
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const SDL_Rect on_window{layout.left + cells.x * scale, layout.top + cells.y * scale,
+                             cells.w * scale, cells.h * scale};
+    if (layout.direct) {
+        // The window's own pixels have room for the picture in its format: paint straight in.
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
         paint_cells(shown_, now, area, static_cast<std::uint32_t*>(surface->pixels),
                     surface->pitch / 4);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -298,22 +244,21 @@ void SdlHost::present(SDL_Surface* surface, CellArea area, BlinkPhase now) {
             picture_surface_ =
                 SDL_CreateRGBSurfaceWithFormatFrom(picture_->data(), picture_width, picture_height,
                                                    32, picture_width * 4, SDL_PIXELFORMAT_RGB888);
+            if (!picture_surface_) return false;
             SDL_SetSurfaceBlendMode(picture_surface_, SDL_BLENDMODE_NONE);
         }
         paint_cells(shown_, now, area, picture_->data(), picture_width);
-        if (repaint_all_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (frame_.whole_due())
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_Rect from = cells;
-        if (scale == 1)
-            SDL_BlitSurface(picture_surface_, &from, surface, &on_window);
-        else
-            SDL_BlitScaled(picture_surface_, &from, surface, &on_window);
-        on_window = {left + cells.x * scale, top + cells.y * scale, cells.w * scale,
-                     cells.h * scale};
+        SDL_Rect to = on_window;  // The blit clips it.
+        const int blitted = scale == 1 ? SDL_BlitSurface(picture_surface_, &from, surface, &to)
+                                       : SDL_BlitScaled(picture_surface_, &from, surface, &to);
+        if (blitted != 0) return false;
     }
-    if (repaint_all_)
-        SDL_UpdateWindowSurface(window_);
-    else
-        SDL_UpdateWindowSurfaceRects(window_, &on_window, 1);
+    if (frame_.whole_due()) return SDL_UpdateWindowSurface(window_) == 0;
+    SDL_Rect update = on_window;
+    return SDL_UpdateWindowSurfaceRects(window_, &update, 1) == 0;
 }
 
 BoxAnswer SdlHost::show_message_box(const MessageBox& box) {
@@ -366,16 +311,21 @@ int run_program(const std::function<void(Console&)>& program) {
         SDL_Quit();
         return no_window("no display (set DISPLAY to a running X server)");
     }
-    SDL_Window* window =
-        SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width,
-                         picture_height, SDL_WINDOW_SHOWN);
-    if (!window || !SDL_GetWindowSurface(window)) {
-        const int code = no_window(SDL_GetError());
+    // SDL's Wayland driver has no window surface of its own: there it paints through a texture.
+    if (std::strcmp(driver, "wayland") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    // A high-density Wayland window enlarges the picture: pixels doubled, never blurred.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    sdl::WindowSize size;
+    SDL_Window* window = sdl::open_window(size);
+    if (!window) {
+        // SDL says nothing when a window has no surface to paint.
+        const char* why = SDL_GetError();
+        const int code = no_window(*why ? why : "the window has no surface to paint");
         SDL_Quit();
         return code;
     }
     const Uint32 wake_event = SDL_RegisterEvents(1);
-    SdlHost host(window, wake_event);
+    SdlHost host(window, size, wake_event);
     // The window is left for the process's end to take away: SDL's wake-ups travel on a second
     // connection to the X server, so the program thread's last one may arrive after a window
     // destroyed here, and the X error it raises would end the process with code 1.

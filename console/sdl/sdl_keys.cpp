@@ -3,8 +3,6 @@
 
 #include <optional>
 
-#include "console/code_page.h"
-
 namespace console::sdl {
 
 namespace {
@@ -65,12 +63,6 @@ constexpr SDL_Keycode lone_keys[] = {
 };
 // clang-format on
 
-bool alt_gr(Uint16 modifiers) {
-    // AltGr arrives as the right Alt (or the mode switch); Ctrl+Alt stands for it too.
-    return (modifiers & (KMOD_RALT | KMOD_MODE)) ||
-           ((modifiers & KMOD_CTRL) && (modifiers & KMOD_LALT));
-}
-
 Modifiers held(Uint16 modifiers) {
     return {(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0,
             (modifiers & KMOD_ALT) != 0};
@@ -84,39 +76,41 @@ std::optional<PcKey> named(SDL_Keycode key) {
 
 }  // namespace
 
-KeyDown translate_key_down(SDL_Keycode key, Uint16 modifiers) {
-    if (key == SDLK_CAPSLOCK)
-        return {(modifiers & KMOD_CAPS) ? KeyAction::other : KeyAction::none, {}};
-    if (key == SDLK_NUMLOCKCLEAR)
-        return {(modifiers & KMOD_NUM) ? KeyAction::other : KeyAction::none, {}};
+bool is_modifier_key(SDL_Keycode key) {
     for (const SDL_Keycode lone : lone_keys)
-        if (key == lone) return {KeyAction::other, {}};
+        if (key == lone && key != SDLK_APPLICATION) return true;
+    return false;
+}
+
+SdlKeyDown translate_key_down(SDL_Keycode key, Uint16 modifiers) {
+    const KeyDown other{KeyAction::other, {}};
+    const bool ctrl_or_alt = (modifiers & (KMOD_CTRL | KMOD_ALT)) != 0;
+    if (key == SDLK_CAPSLOCK)
+        return {{(modifiers & KMOD_CAPS) ? KeyAction::other : KeyAction::none, {}}};
+    if (key == SDLK_NUMLOCKCLEAR)
+        return {{(modifiers & KMOD_NUM) ? KeyAction::other : KeyAction::none, {}}};
+    for (const SDL_Keycode lone : lone_keys)
+        if (key == lone) return {other};
     std::optional<PcKey> pc_key = named(key);
     for (const KeypadRow& row : keypad) {
         if (row.key != key) continue;
-        if (modifiers & KMOD_NUM) return {KeyAction::text, {}};
-        if (!row.without_num_lock) return {KeyAction::other, {}};
+        if (modifiers & KMOD_NUM) return {other, true};
+        if (!row.without_num_lock) return {other};
         pc_key = row.without_num_lock;
         break;
     }
     if (pc_key) {
-        if (is_character_key(*pc_key) && alt_gr(modifiers)) return {KeyAction::text, {}};
-        return pc_key_down(*pc_key, held(modifiers));
+        if (!is_character_key(*pc_key)) return {pc_key_down(*pc_key, held(modifiers))};
+        // Ctrl+minus is byte 31, Alt+A a two-byte key, unless AltGr's text makes a character.
+        return {ctrl_or_alt ? pc_key_down(*pc_key, held(modifiers)) : other, true};
     }
     // Any other key with a character of its own (the keypad's operators, the letters of other
-    // layouts) gives it as text unless Ctrl or Alt is held.
+    // layouts) gives it as text.
     const bool printable = key >= 32 && key < SDLK_SCANCODE_MASK && key != SDLK_DELETE;
-    if (printable && (alt_gr(modifiers) || !(modifiers & (KMOD_CTRL | KMOD_ALT))))
-        return {KeyAction::text, {}};
-    if (key == SDLK_KP_DIVIDE || key == SDLK_KP_MULTIPLY || key == SDLK_KP_MINUS ||
+    if (printable || key == SDLK_KP_DIVIDE || key == SDLK_KP_MULTIPLY || key == SDLK_KP_MINUS ||
         key == SDLK_KP_PLUS)
-        return {(modifiers & (KMOD_CTRL | KMOD_ALT)) ? KeyAction::other : KeyAction::text, {}};
-    return {KeyAction::other, {}};
-}
-
-Text translate_text(const char* utf8, Uint16 modifiers) {
-    if (!alt_gr(modifiers) && (modifiers & (KMOD_CTRL | KMOD_LALT))) return {};
-    return windows_1252_from_utf8(utf8);
+        return {other, true};
+    return {other};
 }
 
 }  // namespace console::sdl

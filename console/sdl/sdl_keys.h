@@ -7,11 +7,17 @@
 
 namespace console::sdl {
 
-// A key-down, with the modifiers and locks as they stand after it.
-KeyDown translate_key_down(SDL_Keycode key, Uint16 modifiers);
+// A key-down, with the modifiers and locks as they stand after it: what it gives, and whether
+// SDL sends its text right behind it. When text follows, it decides: typed alone or with
+// Shift, and with AltGr, the text is the character; with Ctrl or a plain Alt, `meaning` holds.
+struct SdlKeyDown {
+    KeyDown meaning;
+    bool text_follows = false;
+    friend bool operator==(const SdlKeyDown&, const SdlKeyDown&) = default;
+};
+SdlKeyDown translate_key_down(SDL_Keycode key, Uint16 modifiers);
 
-// The Windows-1252 bytes of typed text, "?" for a character that has none. Empty when the text
-// came with Ctrl or Alt held, which makes no character (AltGr does).
-Text translate_text(const char* utf8, Uint16 modifiers);
+// Shift, Ctrl, Alt, the logo keys and the mode switch.
+bool is_modifier_key(SDL_Keycode key);
 
 }  // namespace console::sdl

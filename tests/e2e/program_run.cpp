@@ -30,6 +30,7 @@ std::string location_message(const std::filesystem::path& page, bool written) {
 ProgramRun::ProgramRun(RunOptions options) : x_(server_.display()) {
     if (options.window_manager) server_.start_window_manager();
     if (!options.layout.empty()) server_.set_layout(options.layout);
+    if (!options.resources.empty()) server_.set_resources(options.resources);
     // Only this X server: no Wayland and no video driver chosen from outside.
     program_ = Child({program_path().string()},
                      {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},

@@ -26,6 +26,7 @@ std::filesystem::path program_path();
 struct RunOptions {
     bool window_manager = false;  // For the full-screen view.
     std::string layout;           // A keyboard layout to switch to before the start.
+    std::string resources;        // The desktop's resources, e.g. its Xft.dpi.
 };
 
 // One run of the real program in an X server of its own, started in a fresh folder that is
@@ -46,6 +47,7 @@ public:
     console::TextScreen& expected() { return expected_; }
     // Waits until the window shows the expected screen; empty, or the differences.
     std::string await() { return await_screen(x_, window_, expected_); }
+    XServer& server() { return server_; }
 
     // The title, as statement 3 leaves it.
     std::string await_title();

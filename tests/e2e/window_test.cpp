@@ -69,7 +69,7 @@ TEST(Window, TheCursorBarBlinksWhileAQuestionWaitsAndNotAtThePrompt) {
 
 TEST(Window, AltGrTypesTheAtSignOnAGermanLayout) {
     // Given the German layout, on which "@" is AltGr+Q
-    ProgramRun run({.window_manager = false, .layout = "de"});
+    ProgramRun run({.window_manager = false, .layout = "de", .resources = ""});
     ASSERT_EQ("", run.await_title());
     ASSERT_EQ("", run.await_question(0));
 
@@ -97,7 +97,7 @@ TEST(Window, AltGrTypesTheAtSignOnAGermanLayout) {
 
 TEST(Window, AltEnterShowsTheScreenDoubledInFullScreenAndBack) {
     // Given a window manager, and the first question with "An" typed
-    ProgramRun run({.window_manager = true, .layout = ""});
+    ProgramRun run({.window_manager = true, .layout = "", .resources = ""});
     ASSERT_EQ("", run.await_title());
     ASSERT_EQ("", run.await_question(0));
     ASSERT_EQ("", run.type_answer("An"));

@@ -38,13 +38,13 @@ std::string read_display_number(int fd) {
 
 }  // namespace
 
-XServer::XServer() {
+XServer::XServer(int width, int height) {
     int fds[2] = {-1, -1};
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     // Without -noreset the server resets when its last client leaves, and a client that
     // connects at that moment fails.
     server_ = Child({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
-                     "-screen", "0", "1280x1024x24"},
+                     "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24"},
                     {}, "/", {}, fds[1]);
     ::close(fds[1]);
     try {
@@ -66,6 +66,16 @@ void XServer::start_window_manager() {
 void XServer::set_layout(const std::string& layout) {
     Child setxkbmap({"setxkbmap", "-display", display_, layout}, {}, "/");
     if (setxkbmap.wait_exit() != 0) throw std::runtime_error("setxkbmap " + layout + " failed");
+}
+
+void XServer::set_resources(const std::string& resources) {
+    XSession session(display_);
+    Display* display = session.display();
+    XChangeProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(display, False);
 }
 
 XSession::XSession(const std::string& display) {
@@ -159,6 +169,18 @@ void XSession::focus(Window window) {
     XSync(display_, False);
 }
 
+void XSession::focus_nowhere() {
+    XSetInputFocus(display_, None, RevertToNone, CurrentTime);
+    XSync(display_, False);
+}
+
+void XSession::hold(const std::string& key_name, bool down) {
+    const KeySym symbol = XStringToKeysym(key_name.c_str());
+    const unsigned code = symbol == NoSymbol ? 0u : XKeysymToKeycode(display_, symbol);
+    if (code == 0) throw std::runtime_error("no key for " + key_name);
+    press(code, down);
+}
+
 void XSession::press(unsigned keycode, bool down) {
     XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
     XSync(display_, False);
@@ -229,13 +251,17 @@ unsigned XSession::keycode_named(const char* key_name) {
     return found;
 }
 
-void XSession::click(Window window, int x, int y) {
+void XSession::point_at(Window window, int x, int y) {
     int root_x = 0, root_y = 0;
     Window child = 0;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &root_x, &root_y,
                           &child);
     XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
     XSync(display_, False);
+}
+
+void XSession::click(Window window, int x, int y) {
+    point_at(window, x, y);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XSync(display_, False);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
@@ -252,6 +278,35 @@ void XSession::request_close(Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
     XSync(display_, False);
+}
+
+void XSession::leave_full_screen(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;  // Remove.
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[3] = 2;  // From a pager.
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display_, False);
+}
+
+bool XSession::resize(Window window, int width, int height) {
+    XSelectInput(display_, window, StructureNotifyMask);
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+    const bool seen = wait_until([&] {
+        XEvent event{};
+        while (XCheckTypedWindowEvent(display_, window, ConfigureNotify, &event))
+            if (event.xconfigure.width == width && event.xconfigure.height == height) return true;
+        return false;
+    });
+    XSelectInput(display_, window, NoEventMask);
+    return seen;
 }
 
 Image XSession::capture(Window window) {

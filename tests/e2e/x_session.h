@@ -25,7 +25,8 @@ struct Image {
 // An X server of the tests' own (Xvfb on a free display), optionally with a window manager.
 class XServer {
 public:
-    XServer();
+    // A screen of 1280x1024 unless a test needs room for a larger one.
+    explicit XServer(int width = 1280, int height = 1024);
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
@@ -34,6 +35,9 @@ public:
     void start_window_manager();
     // Switches the keyboard layout, e.g. "de"; before the program starts, so that it sees it.
     void set_layout(const std::string& layout);
+    // Sets the desktop's resources (RESOURCE_MANAGER on the root window), e.g. "Xft.dpi:\t192\n",
+    // as a desktop session does at log-in.
+    void set_resources(const std::string& resources);
 
 private:
     std::string display_;
@@ -64,9 +68,21 @@ public:
     // A chord of key names joined by "+", e.g. "Return", "Control_L+Pause", "Alt_L+Return";
     // "AltGr" is the key right of the space bar, whatever the layout makes of it.
     void key(const std::string& chord);
+    // Presses (or releases) one key by its key name, e.g. "Alt_L", and leaves it so.
+    void hold(const std::string& key_name, bool down);
+    // Takes the keyboard focus away from every window.
+    void focus_nowhere();
+    // Moves the pointer to a point of the window.
+    void point_at(Window window, int x, int y);
     // Presses and releases mouse button 1 at a point of the window.
     void click(Window window, int x, int y);
     void request_close(Window window);
+    // Asks the window manager to take the window out of full screen, as a pager or a panel
+    // does.
+    void leave_full_screen(Window window);
+    // Resizes the window from outside, as a tiling window manager does; true once the server
+    // reported the window at that size.
+    bool resize(Window window, int width, int height);
 
     Image capture(Window window);
     Display* display() const { return display_; }

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace console::sdl {
+
+// Where the 640x400 picture goes on a window surface of `width` x `height` pixels: enlarged by
+// the largest whole factor that fits (at least 1), centred. `direct` when the picture can be
+// painted straight into the surface's own pixels: same pixel format, same scale, no margin,
+// and room for every pixel of it.
+struct PaintLayout {
+    bool direct = false;
+    int scale = 1;
+    int left = 0;
+    int top = 0;
+    friend bool operator==(const PaintLayout&, const PaintLayout&) = default;
+};
+PaintLayout paint_layout(int width, int height, bool picture_format);
+
+// The whole factor of a desktop's density from its Xft.dpi resource in `resources` (the
+// RESOURCE_MANAGER text, "name:\tvalue" lines): the whole part of dpi/96, at least 1.
+int density_factor(const char* resources);
+
+}  // namespace console::sdl
