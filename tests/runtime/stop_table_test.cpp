@@ -169,7 +169,7 @@ std::vector<StopCase> stop_cases() {
                      .held_after = 19,
                      .held_length = 2,
                      .note = "the close neither waits nor shows: held in the last line end of 20"});
-    // Statements 13 onwards in the whole run have a regular file for a page.
+    // From here on the page is a regular file, written whole.
     cases.push_back({.n = 22, .moment = Moment::on_publish, .mark = blank, .occurrence = 3});
     cases.push_back({.n = 23,
                      .moment = Moment::on_publish,
