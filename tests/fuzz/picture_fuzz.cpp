@@ -85,13 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     console::paint_cells(second, second_phase, area, window.data(), pitch);
 
     const console::Picture whole = console::render(second, second_phase);
-    for (int y = 0; y < console::picture_height; ++y)
-        for (int x = 0; x < pitch; ++x) {
-            const std::uint32_t got = window[static_cast<std::size_t>(y) * pitch + x];
-            const std::uint32_t want = x < console::picture_width ? whole.at(x, y) : beside;
-            if (got != want)
-                fuzzing::fail("pixel " + std::to_string(x) + "," + std::to_string(y) +
-                              " differs from the whole render");
-        }
+    const std::vector<std::uint32_t> margin(
+        static_cast<std::size_t>(pitch - console::picture_width), beside);
+    for (int y = 0; y < console::picture_height; ++y) {
+        // Row by row in one comparison each, so that the fuzzer's time goes to the painting.
+        const auto row = window.begin() + static_cast<std::ptrdiff_t>(y) * pitch;
+        const std::uint32_t* want =
+            whole.data() + static_cast<std::ptrdiff_t>(y) * console::picture_width;
+        if (!std::equal(row, row + console::picture_width, want))
+            fuzzing::fail("pixel row " + std::to_string(y) + " differs from the whole render");
+        if (!std::equal(margin.begin(), margin.end(), row + console::picture_width))
+            fuzzing::fail("pixel row " + std::to_string(y) + " painted beside the picture");
+    }
     return 0;
 }
