@@ -182,7 +182,8 @@ int main(int argc, char** argv) {
         if (n % 100 == 0) std::printf("%d roads\n", n), std::fflush(stdout);
     }
     // Eight boxes answered Yes in one run, then two runs of one box answered No.
-    while (boxes < wanted_boxes) {
+    // Every healthy run shows a box at least, so as many runs as boxes are enough.
+    while (boxes < wanted_boxes && box_runs < wanted_boxes) {
         const bool yes = box_runs % 3 == 0;
         const e2e::Outcome outcome = soak.boxes(yes, boxes);
         ++box_runs;
