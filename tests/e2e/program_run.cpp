@@ -1,5 +1,6 @@
 #include "tests/e2e/program_run.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace e2e {
@@ -19,6 +20,8 @@ const std::string closing_line =
 const std::string end_prompt = "Press any key to continue";
 
 std::filesystem::path program_path() {
+    // Another build of the program (the one with the sanitizers) can stand in for this tree's.
+    if (const char* other = std::getenv("PERSONAL_PAGE_PROGRAM"); other && *other) return other;
     return PERSONAL_PAGE_PROGRAM;
 }
 

@@ -181,26 +181,32 @@ void XSession::hold(const std::string& key_name, bool down) {
     press(code, down);
 }
 
-void XSession::press(unsigned keycode, bool down) {
+void XSession::press(unsigned keycode, bool down, bool sync) {
     XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
+    if (sync) XSync(display_, False);
+}
+
+void XSession::stroke(const std::vector<unsigned>& modifiers, unsigned keycode, bool paced) {
+    for (const unsigned modifier : modifiers) press(modifier, true, paced);
+    press(keycode, true, paced);
+    press(keycode, false, paced);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) press(*m, false, paced);
+    // Pacing, not synchronisation: keys arrive one at a time, as a hand types them.
+    if (paced) std::this_thread::sleep_for(2ms);
+}
+
+void XSession::flood(const std::string& text) {
+    type(text, false);
     XSync(display_, False);
 }
 
-void XSession::stroke(const std::vector<unsigned>& modifiers, unsigned keycode) {
-    for (const unsigned modifier : modifiers) press(modifier, true);
-    press(keycode, true);
-    press(keycode, false);
-    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) press(*m, false);
-    // Pacing, not synchronisation: keys arrive one at a time, as a hand types them.
-    std::this_thread::sleep_for(2ms);
-}
-
-void XSession::type(const std::string& text) {
+void XSession::type(const std::string& text, bool paced) {
     const unsigned shift = XKeysymToKeycode(display_, XK_Shift_L);
     const unsigned level3 = XKeysymToKeycode(display_, XK_ISO_Level3_Shift);
     for (const char c : text) {
-        const KeySym symbol =
-            c == '\t' ? XK_Tab : static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeySym symbol = c == '\t'   ? XK_Tab
+                              : c == '\r' ? XK_Return
+                                          : static_cast<KeySym>(static_cast<unsigned char>(c));
         const KeyCode code = XKeysymToKeycode(display_, symbol);
         if (code == 0) throw std::runtime_error(std::string("no key types ") + c);
         int level = 0;
@@ -209,7 +215,7 @@ void XSession::type(const std::string& text) {
         std::vector<unsigned> modifiers;
         if (level == 1 || level == 3) modifiers.push_back(shift);
         if (level >= 2) modifiers.push_back(level3);
-        stroke(modifiers, code);
+        stroke(modifiers, code, paced);
     }
 }
 

@@ -63,8 +63,10 @@ public:
     bool root_has_window_manager();
 
     void focus(Window window);
-    // Types printable ASCII and tabs, each with the modifiers its layout needs.
-    void type(const std::string& text);
+    // Types printable ASCII, tabs and returns, each with the modifiers its layout needs.
+    void type(const std::string& text) { type(text, true); }
+    // The same keys as fast as the X server takes them, with no wait between them.
+    void flood(const std::string& text);
     // A chord of key names joined by "+", e.g. "Return", "Control_L+Pause", "Alt_L+Return";
     // "AltGr" is the key right of the space bar, whatever the layout makes of it.
     void key(const std::string& chord);
@@ -90,8 +92,9 @@ public:
 private:
     std::optional<Window> search(Window under, const std::string& name);
     unsigned keycode_named(const char* key_name);  // By the keyboard's key name, e.g. RALT.
-    void press(unsigned keycode, bool down);
-    void stroke(const std::vector<unsigned>& modifiers, unsigned keycode);
+    void type(const std::string& text, bool paced);
+    void press(unsigned keycode, bool down, bool sync = true);
+    void stroke(const std::vector<unsigned>& modifiers, unsigned keycode, bool paced = true);
 
     Display* display_ = nullptr;
 };

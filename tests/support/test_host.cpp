@@ -118,6 +118,7 @@ bool TestRun::ended() const {
 }
 
 void TestRun::screen_changed() {
+    if (on_publish_) on_publish_(screen());
     // Taking the mutex orders the new screen before a waiter's next look at it.
     { std::lock_guard<std::mutex> lock(mutex_); }
     changed_.notify_all();

@@ -29,6 +29,11 @@ public:
     ~TestRun() override;
 
     void start(std::function<void(console::Console&)> program);
+    // Called on the program thread with each screen it publishes, before any waiter sees it,
+    // so that a test can act at an exact point of a statement. Set it before start.
+    void on_publish(std::function<void(const console::TextScreen&)> action) {
+        on_publish_ = std::move(action);
+    }
     void start_questionnaire();
     console::Console& console() { return *console_; }
     const std::filesystem::path& drive_c() const { return drive_c_; }
@@ -73,6 +78,7 @@ private:
     std::unique_ptr<TempFolder> own_folder_;
     std::filesystem::path drive_c_;
     std::unique_ptr<console::Console> console_;
+    std::function<void(const console::TextScreen&)> on_publish_;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

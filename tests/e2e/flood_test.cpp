@@ -1,0 +1,96 @@
+// Keys as fast as the X server takes them: the line input keeps up with the key buffer while
+// a question waits, and a flood while the title shows loses only what the buffer had no room
+// for.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/program_run.h"
+
+namespace e2e {
+namespace {
+
+// Keys that type one byte each and are kept by the line input as they are.
+const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+std::string keys(std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += alphabet[i % alphabet.size()];
+    return out;
+}
+
+bool is_subsequence(const std::string& part, const std::string& whole) {
+    std::size_t at = 0;
+    for (const char c : whole)
+        if (at < part.size() && part[at] == c) ++at;
+    return at == part.size();
+}
+
+// Presses Enter until the run ends: it answers what questions still wait, shortens the
+// closing lines' waits and answers the end prompt.
+void finish(ProgramRun& run) {
+    ASSERT_TRUE(wait_until([&] {
+        if (!run.process().running()) return true;
+        run.x().key("Return");
+        return false;
+    })) << "the run did not end";
+}
+
+// FIXME: fails today: of 255 keys only the first 15 to 45 arrive. The window's loop reads a
+// burst of key events in one go and pushes each key at once, far faster than the line input
+// takes them, so the full buffer drops keys even while a question waits. The window side must
+// wait for room while the line input is taking keys; enable this test with that change.
+TEST(Flood, DISABLED_TwoHundredFiftyFiveKeysAtOnceAllReachTheAnswerInOrder) {
+    // Given the last question, the others answered
+    ProgramRun run;
+    ASSERT_EQ("", run.await_title());
+    for (int index = 0; index < 6; ++index) {
+        ASSERT_EQ("", run.await_question(index));
+        ASSERT_EQ("", run.type_answer(index == 0 ? "flood" : "x"));
+        run.enter();
+    }
+    ASSERT_EQ("", run.await_question(6));
+
+    // When 255 keys arrive with no pause between them, and then Enter
+    const std::string food = keys(255);
+    run.x().flood(food);
+    run.expected().print(food, false);
+    const std::string shown = run.await();
+    run.enter();
+    ASSERT_NO_FATAL_FAILURE(finish(run));
+
+    // Then every key showed in order, the page holds them all, and the run ended normally
+    EXPECT_EQ("", shown);
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+    const std::string page = read_file(run.drive_c() / "flood.html");
+    EXPECT_NE(std::string::npos, page.find("\r\nFav. Food:" + food + "<br>\r\n")) << page;
+    EXPECT_EQ("", run.errors());
+}
+
+TEST(Flood, AThousandKeysDuringTheTitleLoseOnlyWhatTheBufferCouldNotHold) {
+    // Given the title on the screen
+    ProgramRun run;
+    ASSERT_EQ("", run.await_title());
+
+    // When a thousand keys arrive at once: groups of 19 letters, each ended by Enter
+    std::string flood;
+    for (std::size_t group = 0; group < 50; ++group)
+        flood += keys(19 * (group + 1)).substr(19 * group) + "\r";
+    ASSERT_EQ(1000u, flood.size());
+    run.x().flood(flood);
+    ASSERT_NO_FATAL_FAILURE(finish(run));
+
+    // Then the run ended normally with one page, whose name holds the first keys, in order,
+    // and only keys that were typed
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+    EXPECT_EQ("", run.errors());
+    const std::vector<std::string> files = entries(run.drive_c());
+    ASSERT_EQ(1u, files.size());
+    ASSERT_TRUE(files[0].ends_with(".html")) << files[0];
+    const std::string name = files[0].substr(0, files[0].size() - 5);
+    EXPECT_TRUE(name.starts_with(flood.substr(0, 15))) << name;
+    EXPECT_TRUE(is_subsequence(name, flood)) << name;
+    EXPECT_TRUE(read_file(run.drive_c() / files[0])
+                    .starts_with("<HTML><HEAD><TITLE>" + name + "'s Page</TITLE></HEAD>\r\n"));
+}
+
+}  // namespace
+}  // namespace e2e
