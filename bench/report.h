@@ -10,7 +10,8 @@ namespace bench {
 
 // Everything measured of one subject in a run.
 struct Figures {
-    Summary latency;
+    Summary latency;  // Waiting for the window's damage.
+    Summary polled;   // Polling the cell, as earlier releases measured.
     int missed = 0;
     int mismatch = 0;
     bool stalled = false;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/damage.h"
 #include "bench/measure.h"
 #include "bench/subjects.h"
 #include "tests/e2e/processes.h"
@@ -30,7 +31,11 @@ struct Typing {
     bool stalled = false;  // A ready cell never showed: the plan was left.
 };
 // Types one line of a plan into the focused window, then Enter; false if it never got ready.
-bool type_line(e2e::XSession& x, Window window, const Line& line, Typing& typing);
+// With a damage watch each key's time ends when the window reports the drawing that shows the
+// character, read once per damage that touches its cell; without one, the cell is polled with
+// XGetImage without pause, as earlier releases measured.
+bool type_line(e2e::XSession& x, Window window, const Line& line, DamageWatch* damage,
+               Typing& typing);
 
 // Waits until the cell shows something other than one flat colour.
 bool wait_for_ink(e2e::XSession& x, Window window, int row, int column, e2e::Clock::duration limit);
