@@ -65,8 +65,11 @@ void say(const char* what) {
 std::pair<Figures, Figures> run_side_by_side(e2e::XSession& x, const std::string& display,
                                              const Subject& ours, const Subject& xterm) {
     Figures our_figures, xterm_figures;
-    e2e::TempFolder drive_c, xterm_folder;
-    auto our_run = bench::start(x, display, ours, drive_c.path());
+    e2e::TempFolder drive_c, xterm_folder, scratch;
+    // A measuring build leaves its marks here when it ends; another build ignores the name.
+    const auto marks = scratch.path() / "marks";
+    auto our_run =
+        bench::start(x, display, ours, drive_c.path(), {"LATENCY_PROBE_FILE=" + marks.string()});
     if (!our_run) throw std::runtime_error("the program showed no title");
     auto xterm_run = bench::start(x, display, xterm, xterm_folder.path());
     if (!xterm_run) throw std::runtime_error("xterm showed no window");
@@ -119,6 +122,7 @@ std::pair<Figures, Figures> run_side_by_side(e2e::XSession& x, const std::string
     if (our_figures.idle_end) {
         bench::tap(x.display(), XK_space);
         our_run->process.wait_exit(2s);
+        our_figures.breakdown = bench::break_down(marks, our_typing.damage.spans);
     }
     return {our_figures, xterm_figures};
 }
@@ -146,6 +150,7 @@ int main() {
         xterm_figures.start_up = xterm_start_up;
         std::printf("load average %s\n", bench::load_average().c_str());
         bench::report(our_figures, xterm_figures);
+        if (our_figures.breakdown) bench::report(*our_figures.breakdown);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_latency: %s\n", error.what());

@@ -6,6 +6,7 @@ endif()
 
 add_executable(bench_latency
     bench_latency.cpp
+    breakdown.cpp
     damage.cpp
     measure.cpp
     report.cpp

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/breakdown.h"
 #include "bench/measure.h"
 
 namespace bench {
@@ -19,6 +20,7 @@ struct Figures {
     std::optional<CpuUse> idle_question;
     std::optional<CpuUse> idle_end;
     std::optional<long> peak_kib;
+    std::optional<Breakdown> breakdown;  // A measuring build's only.
 };
 
 inline constexpr auto idle_period = std::chrono::seconds(10);

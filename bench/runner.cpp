@@ -9,9 +9,11 @@ namespace bench {
 using namespace std::chrono_literals;
 
 std::optional<Started> start(e2e::XSession& x, const std::string& display, const Subject& subject,
-                             const std::filesystem::path& folder) {
+                             const std::filesystem::path& folder,
+                             std::vector<std::string> environment) {
+    environment.push_back("DISPLAY=" + display);
     const auto exec = Clock::now();
-    Started started{e2e::Child(subject.argv, {"DISPLAY=" + display}, folder), 0, 0};
+    Started started{e2e::Child(subject.argv, environment, folder), 0, 0};
     // Short sleeps: a busy poll would take the processor from the very start-up it times.
     const bool shown = poll_until(
         [&] {
@@ -89,6 +91,7 @@ bool type_line(e2e::XSession& x, Window window, const Line& line, DamageWatch* d
             continue;
         }
         typing.samples_ms.push_back(Milliseconds(*shown - pressed).count());
+        typing.spans.push_back({pressed, *shown});
         if (stroke.shows && now != *stroke.shows) ++typing.mismatch;
         // A quick typist's pace; the cursor settles in the next cell meanwhile.
         std::this_thread::sleep_for(3ms);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "console/latency_probe.h"
 #include "console/picture.h"
 #include "console/run_program.h"
 #include "console/sdl/sdl_keys.h"
@@ -109,6 +110,7 @@ int SdlHost::run(const std::function<void(Console&)>& program) {
         SDL_Event event;
         const int timeout = wait_ms();
         if (timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout)) {
+            LATENCY_PROBE(window_awake);
             handle(event);
             while (SDL_PollEvent(&event)) handle(event);
         }
@@ -167,6 +169,7 @@ void SdlHost::key_down(const SDL_KeyboardEvent& key) {
 }
 
 void SdlHost::text(const char* utf8) {
+    LATENCY_PROBE(key_event);
     // Text with no key-down of its own (a character the keyboard has no key for) is a key
     // press all the same.
     const Uint16 modifiers = text_due_ ? text_modifiers_ : static_cast<Uint16>(SDL_GetModState());
@@ -310,10 +313,12 @@ void SdlHost::present(SDL_Surface* surface, CellArea area, BlinkPhase now) {
         on_window = {left + cells.x * scale, top + cells.y * scale, cells.w * scale,
                      cells.h * scale};
     }
+    LATENCY_PROBE(cells_painted);
     if (repaint_all_)
         SDL_UpdateWindowSurface(window_);
     else
         SDL_UpdateWindowSurfaceRects(window_, &on_window, 1);
+    LATENCY_PROBE(request_flushed);
 }
 
 BoxAnswer SdlHost::show_message_box(const MessageBox& box) {
