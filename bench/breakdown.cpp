@@ -12,16 +12,33 @@ namespace {
 
 using Marks = std::map<std::string, std::vector<long long>>;
 
-// The program's marks in the order an echo passes them, each with what it means here.
-constexpr std::array<std::pair<const char*, const char*>, 7> points = {{
-    {"key_event", "X event read (SDL's text event)"},
-    {"key_buffered", "key in the buffer"},
-    {"program_awake", "program thread awake"},
-    {"screen_published", "screen published"},
-    {"window_awake", "window thread awake"},
-    {"cells_painted", "cells painted"},
-    {"request_flushed", "update request returned"},
+// The program's marks in the order an echo passes them, each with what it means here. A
+// thread's wake-up is marked only when it slept: one that was still busy when its work came
+// takes it at once, and its step counts as none.
+struct Point {
+    const char* mark;
+    const char* meaning;
+    bool wake_up;
+};
+constexpr std::array<Point, 8> points = {{
+    {"window_awake", "window thread woken by the X server", true},
+    {"key_event", "X event read (SDL's text event)", false},
+    {"key_buffered", "key in the buffer", false},
+    {"program_awake", "program thread awake", true},
+    {"screen_published", "screen published", false},
+    {"window_awake", "window thread awake", true},
+    {"cells_painted", "cells painted", false},
+    {"request_flushed", "update request returned", false},
 }};
+
+// The first mark of a point at or after `t`.
+std::optional<long long> first_after(const Marks& marks, const char* point, long long t) {
+    const auto found = marks.find(point);
+    if (found == marks.end()) return std::nullopt;
+    const auto next = std::lower_bound(found->second.begin(), found->second.end(), t);
+    if (next == found->second.end()) return std::nullopt;
+    return *next;
+}
 
 long long nanoseconds(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
@@ -44,11 +61,13 @@ std::optional<std::vector<long long>> chain(const Marks& marks, const Span& span
     std::vector<long long> times{nanoseconds(span.pressed)};
     const long long shown = nanoseconds(span.shown);
     for (std::size_t p = 0; p < points.size(); ++p) {
-        const auto found = marks.find(points[p].first);
-        if (found == marks.end()) return std::nullopt;
-        const auto& all = found->second;
-        const auto next = std::lower_bound(all.begin(), all.end(), times.back());
-        if (next == all.end()) return std::nullopt;
+        auto next = first_after(marks, points[p].mark, times.back());
+        if (!next) return std::nullopt;
+        if (points[p].wake_up) {
+            // Woken after the next step's mark: it did not sleep for this echo.
+            const auto then = first_after(marks, points[p + 1].mark, times.back());
+            if (then && *then < *next) next = times.back();
+        }
         if (p + 1 < points.size() && *next > shown) return std::nullopt;
         times.push_back(*next);
     }
@@ -79,7 +98,7 @@ std::optional<Breakdown> break_down(const std::filesystem::path& marks_file,
     }
     for (std::size_t s = 0; s < steps; ++s)
         breakdown.steps.push_back(
-            {s < points.size() ? points[s].second : "damage seen by the bench",
+            {s < points.size() ? points[s].meaning : "damage seen by the bench",
              summarise(from_previous[s]), summarise(from_press[s])});
     return breakdown;
 }

@@ -14,6 +14,7 @@
 #include "console/latency_probe.h"
 #include "console/picture.h"
 #include "console/run_program.h"
+#include "console/sdl/event_wait.h"
 #include "console/sdl/sdl_keys.h"
 
 namespace console {
@@ -39,7 +40,10 @@ bool has_blinking_text(const TextScreen& screen) {
 class SdlHost final : public Host {
 public:
     SdlHost(SDL_Window* window, Uint32 wake_event)
-        : window_(window), wake_event_(wake_event), start_(Clock::now()), blink_epoch_(start_) {}
+        : window_(window),
+          waiter_(window, wake_event),
+          start_(Clock::now()),
+          blink_epoch_(start_) {}
     ~SdlHost() override {
         if (picture_surface_) SDL_FreeSurface(picture_surface_);
     }
@@ -59,11 +63,7 @@ public:
     }
 
 private:
-    void wake() {
-        SDL_Event event{};
-        event.type = wake_event_;
-        SDL_PushEvent(&event);
-    }
+    void wake() { waiter_.wake(); }
     void handle(const SDL_Event& event);
     void key_down(const SDL_KeyboardEvent& key);
     void text(const char* utf8);
@@ -77,7 +77,7 @@ private:
     BlinkPhase phase(Clock::time_point now) const;
 
     SDL_Window* window_;
-    Uint32 wake_event_;
+    sdl::EventWait waiter_;
     Console* console_ = nullptr;
     std::atomic<bool> paint_due_{true};
     std::atomic<bool> ended_{false};
@@ -107,13 +107,10 @@ int SdlHost::run(const std::function<void(Console&)>& program) {
     console_ = &console;
     console.start(program);
     while (!ended_) {
+        waiter_.wait(wait_ms());
+        LATENCY_PROBE(window_awake);
         SDL_Event event;
-        const int timeout = wait_ms();
-        if (timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout)) {
-            LATENCY_PROBE(window_awake);
-            handle(event);
-            while (SDL_PollEvent(&event)) handle(event);
-        }
+        while (SDL_PollEvent(&event)) handle(event);
         settle_key();
         paint();
     }
