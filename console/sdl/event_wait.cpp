@@ -56,10 +56,9 @@ void EventWait::wait(int timeout_ms) {
     }
     auto* display = static_cast<Display*>(display_);
     // Events that SDL queued itself, or that were read from the connection while waiting for a
-    // reply, are not news to poll(2): sleeping on them would leave them for the next event or
-    // timeout, at the end prompt for ever. Xlib's own queue is not enough to look at: an event
-    // read together with a reply can wait in XCB's queue, which only XPending (flushing the
-    // requests too) moves over.
+    // reply (each window update waits for one), are not news to poll(2): sleeping on them
+    // would leave them for the next event or timeout, at the end prompt for ever. XPending
+    // sends the requests still buffered and takes in every event already read.
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     if (XPending(display) > 0) return;
     std::array<pollfd, 2> fds{{{ConnectionNumber(display), POLLIN, 0}, {wake_fd_, POLLIN, 0}}};

@@ -109,8 +109,13 @@ int SdlHost::run(const std::function<void(Console&)>& program) {
     while (!ended_) {
         waiter_.wait(wait_ms());
         LATENCY_PROBE(window_awake);
+        // One pump, then the whole queue: a key's text comes out of the same X event as its
+        // key-down, and pumping again for each (as SDL_PollEvent does) costs system calls on
+        // the echo's way.
+        SDL_PumpEvents();
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event);
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            handle(event);
         settle_key();
         paint();
     }
