@@ -45,28 +45,29 @@ void EventWait::wake() {
     [[maybe_unused]] const auto written = ::write(wake_fd_, &one, sizeof one);
 }
 
-void EventWait::wait(int timeout_ms) {
+bool EventWait::wait(int timeout_ms) {
     if (!display_) {
-        // Peeks: the events stay in the queue for SDL_PollEvent.
-        if (timeout_ms < 0)
-            SDL_WaitEvent(nullptr);
-        else
-            SDL_WaitEventTimeout(nullptr, timeout_ms);
-        return;
+        // Peeks: the events stay in the queue for the loop to take.
+        return timeout_ms < 0 ? SDL_WaitEvent(nullptr) == 1
+                              : SDL_WaitEventTimeout(nullptr, timeout_ms) == 1;
     }
     auto* display = static_cast<Display*>(display_);
     // Events that SDL queued itself, or that were read from the connection while waiting for a
     // reply (each window update waits for one), are not news to poll(2): sleeping on them
     // would leave them for the next event or timeout, at the end prompt for ever. XPending
     // sends the requests still buffered and takes in every event already read.
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-    if (XPending(display) > 0) return;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    if (XPending(display) > 0) return true;
     std::array<pollfd, 2> fds{{{ConnectionNumber(display), POLLIN, 0}, {wake_fd_, POLLIN, 0}}};
-    if (::poll(fds.data(), fds.size(), timeout_ms) <= 0) return;
+    const int ready = ::poll(fds.data(), fds.size(), timeout_ms);
+    // A signal (SIGTERM, say) is SDL's to turn into an event, which only a pump does.
+    if (ready < 0) return true;
+    if (ready == 0) return false;
     if (fds[1].revents & POLLIN) {
         std::uint64_t count = 0;
         [[maybe_unused]] const auto read = ::read(wake_fd_, &count, sizeof count);
     }
+    return fds[0].revents != 0;
 }
 
 }  // namespace console::sdl

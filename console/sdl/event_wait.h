@@ -18,9 +18,11 @@ public:
 
     // Any thread: ends the wait in progress, or the next one.
     void wake();
-    // Main thread: returns when SDL's queue may have events to take (SDL_PollEvent), when
-    // wake() was called since the last return, or after `timeout_ms` (-1: no timeout).
-    void wait(int timeout_ms);
+    // Main thread: returns when the window system may have events for SDL's queue, when
+    // wake() was called since the last return, or after `timeout_ms` (-1: no timeout). True
+    // when there may be events to pump; false after a bare wake-up or the timeout, when
+    // pumping would only cost system calls.
+    bool wait(int timeout_ms);
 
 private:
     void* display_ = nullptr;  // The X connection; null where SDL's own wait is used.

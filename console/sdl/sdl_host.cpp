@@ -107,12 +107,12 @@ int SdlHost::run(const std::function<void(Console&)>& program) {
     console_ = &console;
     console.start(program);
     while (!ended_) {
-        waiter_.wait(wait_ms());
-        LATENCY_PROBE(window_awake);
         // One pump, then the whole queue: a key's text comes out of the same X event as its
         // key-down, and pumping again for each (as SDL_PollEvent does) costs system calls on
-        // the echo's way.
-        SDL_PumpEvents();
+        // the echo's way. A bare wake-up or blink has nothing to pump.
+        const bool pump = waiter_.wait(wait_ms());
+        LATENCY_PROBE(window_awake);
+        if (pump) SDL_PumpEvents();
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             handle(event);

@@ -131,8 +131,10 @@ TEST_F(X11Wait, AnEventThatCameWithAReplyEndsTheWait) {
     ASSERT_EQ(0, ::poll(&socket, 1, 0));
 
     // When the loop waits
-    // Then the wait ends at once, and the request reaches SDL's queue
-    EXPECT_TRUE(ends_by_itself([&] { waiter.wait(-1); }, [&] { waiter.wake(); }));
+    // Then the wait ends at once, asking for a pump, and the request reaches SDL's queue
+    bool pump = false;
+    EXPECT_TRUE(ends_by_itself([&] { pump = waiter.wait(-1); }, [&] { waiter.wake(); }));
+    EXPECT_TRUE(pump);
     EXPECT_TRUE(sdl_.close_requested());
 }
 
@@ -141,15 +143,18 @@ TEST_F(X11Wait, AKeyEndsTheWaitAndTheTimeoutEndsItWithNothingToDo) {
     EventWait waiter(sdl_.window(), sdl_.wake_event());
 
     // When the timeout passes with nothing to do
-    // Then the wait ends
-    EXPECT_TRUE(ends_by_itself([&] { waiter.wait(1); }, [&] { waiter.wake(); }));
+    // Then the wait ends, with nothing to pump
+    bool pump = true;
+    EXPECT_TRUE(ends_by_itself([&] { pump = waiter.wait(1); }, [&] { waiter.wake(); }));
+    EXPECT_FALSE(pump);
 
     // When a key is pressed in the window
     other_.focus(window_);
     other_.key("a");
 
-    // Then the wait ends, and the key reaches SDL's queue
-    EXPECT_TRUE(ends_by_itself([&] { waiter.wait(-1); }, [&] { waiter.wake(); }));
+    // Then the wait ends, asking for a pump, and the key reaches SDL's queue
+    EXPECT_TRUE(ends_by_itself([&] { pump = waiter.wait(-1); }, [&] { waiter.wake(); }));
+    EXPECT_TRUE(pump);
     SDL_PumpEvents();
     EXPECT_TRUE(SDL_HasEvent(SDL_KEYDOWN));
 }
