@@ -6,8 +6,11 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib-xcb.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -157,6 +160,30 @@ TEST_F(X11Wait, AKeyEndsTheWaitAndTheTimeoutEndsItWithNothingToDo) {
     EXPECT_TRUE(pump);
     SDL_PumpEvents();
     EXPECT_TRUE(SDL_HasEvent(SDL_KEYDOWN));
+}
+
+TEST_F(X11Wait, ASignalEndsTheWaitForSdlToTurnIntoAnEvent) {
+    // Given the window loop's wait with nothing to do
+    EventWait waiter(sdl_.window(), sdl_.wake_event());
+
+    // When the process is told to end (SIGTERM), until the wait has returned
+    const pthread_t loop = ::pthread_self();
+    std::atomic<bool> returned{false};
+    std::thread sender([&] {
+        while (!returned) {
+            ::pthread_kill(loop, SIGTERM);
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+    bool pump = false;
+    const bool by_itself = ends_by_itself([&] { pump = waiter.wait(-1); }, [&] { waiter.wake(); });
+    returned = true;
+    sender.join();
+
+    // Then the wait ends asking for a pump, which turns the signal into SDL's quit event
+    EXPECT_TRUE(by_itself);
+    EXPECT_TRUE(pump);
+    EXPECT_TRUE(sdl_.close_requested());
 }
 
 TEST(WaitWithoutX11, SdlsOwnWaitEndsOnAWakeFromAnotherThread) {
