@@ -23,7 +23,7 @@ enum class Point {
     screen_published,  // Program thread: the echo's screen published.
     window_awake,      // Window thread: its wait returned.
     cells_painted,     // Window thread: the changed cells are in the window's pixels.
-    request_flushed,   // Window thread: the window system has the update request.
+    request_flushed,   // Window thread: SDL's update returned (request sent, its reply read).
 };
 inline constexpr std::array<const char*, 7> point_names = {
     "key_event",    "key_buffered",  "program_awake",  "screen_published",
