@@ -22,11 +22,18 @@ using bench::Subject;
 
 constexpr int starts_each = 9;
 
-void fill_typing(Figures& figures, const bench::Typing& typing) {
-    figures.latency = bench::summarise(typing.samples_ms);
-    figures.missed = typing.missed;
-    figures.mismatch = typing.mismatch;
-    figures.stalled = typing.stalled;
+// The lines typed while waiting for damage, and those typed while polling the cell.
+struct Typed {
+    bench::Typing damage;
+    bench::Typing polled;
+};
+
+void fill_typing(Figures& figures, const Typed& typed) {
+    figures.latency = bench::summarise(typed.damage.samples_ms);
+    figures.polled = bench::summarise(typed.polled.samples_ms);
+    figures.missed = typed.damage.missed + typed.polled.missed;
+    figures.mismatch = typed.damage.mismatch + typed.polled.mismatch;
+    figures.stalled = typed.damage.stalled || typed.polled.stalled;
 }
 
 // Fresh processes started one after the other, the two subjects taking turns.
@@ -58,8 +65,11 @@ void say(const char* what) {
 std::pair<Figures, Figures> run_side_by_side(e2e::XSession& x, const std::string& display,
                                              const Subject& ours, const Subject& xterm) {
     Figures our_figures, xterm_figures;
-    e2e::TempFolder drive_c, xterm_folder;
-    auto our_run = bench::start(x, display, ours, drive_c.path());
+    e2e::TempFolder drive_c, xterm_folder, scratch;
+    // A measuring build leaves its marks here when it ends; another build ignores the name.
+    const auto marks = scratch.path() / "marks";
+    auto our_run =
+        bench::start(x, display, ours, drive_c.path(), {"LATENCY_PROBE_FILE=" + marks.string()});
     if (!our_run) throw std::runtime_error("the program showed no title");
     auto xterm_run = bench::start(x, display, xterm, xterm_folder.path());
     if (!xterm_run) throw std::runtime_error("xterm showed no window");
@@ -79,20 +89,29 @@ std::pair<Figures, Figures> run_side_by_side(e2e::XSession& x, const std::string
         bench::idle(our_pid, xterm_pid, bench::idle_period);
 
     say("typing...");
-    bench::Typing our_typing, xterm_typing;
+    Typed our_typing, xterm_typing;
+    bench::DamageWatch our_damage(x.display(), our_run->window);
+    bench::DamageWatch xterm_damage(x.display(), xterm_run->window);
     for (std::size_t n = 0; n < ours.plan.size() && n < xterm.plan.size(); ++n) {
+        // Lines 1, 3, 5 and 7 wait for damage; lines 2, 4 and 6 poll, as earlier releases did.
+        const bool by_damage = n % 2 == 0;
         // Without a window manager the keyboard goes where it is sent.
         x.focus(our_run->window);
-        if (!bench::type_line(x, our_run->window, ours.plan[n], our_typing)) break;
+        if (!bench::type_line(x, our_run->window, ours.plan[n], by_damage ? &our_damage : nullptr,
+                              by_damage ? our_typing.damage : our_typing.polled))
+            break;
         x.focus(xterm_run->window);
-        if (!bench::type_line(x, xterm_run->window, xterm.plan[n], xterm_typing)) break;
+        if (!bench::type_line(x, xterm_run->window, xterm.plan[n],
+                              by_damage ? &xterm_damage : nullptr,
+                              by_damage ? xterm_typing.damage : xterm_typing.polled))
+            break;
     }
     x.focus(our_run->window);
     fill_typing(our_figures, our_typing);
     fill_typing(xterm_figures, xterm_typing);
 
     // The page, the closing lines (about 5 s of pauses), then the prompt on row 25.
-    if (!our_typing.stalled && bench::wait_for_ink(x, our_run->window, 25, 1, 15s)) {
+    if (!our_figures.stalled && bench::wait_for_ink(x, our_run->window, 25, 1, 15s)) {
         std::this_thread::sleep_for(300ms);
         say("idle at the end prompt...");
         std::tie(our_figures.idle_end, xterm_figures.idle_end) =
@@ -103,6 +122,7 @@ std::pair<Figures, Figures> run_side_by_side(e2e::XSession& x, const std::string
     if (our_figures.idle_end) {
         bench::tap(x.display(), XK_space);
         our_run->process.wait_exit(2s);
+        our_figures.breakdown = bench::break_down(marks, our_typing.damage.spans);
     }
     return {our_figures, xterm_figures};
 }
@@ -130,6 +150,7 @@ int main() {
         xterm_figures.start_up = xterm_start_up;
         std::printf("load average %s\n", bench::load_average().c_str());
         bench::report(our_figures, xterm_figures);
+        if (our_figures.breakdown) bench::report(*our_figures.breakdown);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_latency: %s\n", error.what());

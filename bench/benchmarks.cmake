@@ -6,11 +6,17 @@ endif()
 
 add_executable(bench_latency
     bench_latency.cpp
+    breakdown.cpp
+    damage.cpp
     measure.cpp
     report.cpp
     runner.cpp
     subjects.cpp)
-target_link_libraries(bench_latency PRIVATE e2e_driver console_model)
+find_package(X11 REQUIRED)
+if(NOT X11_Xdamage_FOUND)
+    message(FATAL_ERROR "The benchmark needs the DAMAGE extension's library (Debian: libxdamage-dev)")
+endif()
+target_link_libraries(bench_latency PRIVATE e2e_driver console_model ${X11_Xdamage_LIB})
 target_compile_definitions(bench_latency PRIVATE
     PERSONAL_PAGE_PROGRAM="$<TARGET_FILE:personal_page>")
 add_dependencies(bench_latency personal_page)

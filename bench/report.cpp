@@ -73,9 +73,12 @@ void goal(const std::string& text, bool holds, const std::string& figure) {
 void report(const Figures& ours, const Figures& xterm) {
     const long hz = ticks_per_second();
     std::printf("\n%-28s %18s %18s %14s\n", "", "ours", "xterm", "ours / xterm");
-    std::printf("Key-to-pixels latency, ms (%zu and %zu characters)\n", ours.latency.count,
-                xterm.latency.count);
+    std::printf("Key-to-pixels latency, ms, waiting for damage (%zu and %zu characters)\n",
+                ours.latency.count, xterm.latency.count);
     latency_rows(ours.latency, xterm.latency);
+    std::printf("Key-to-pixels latency, ms, polling the cell as before (%zu and %zu characters)\n",
+                ours.polled.count, xterm.polled.count);
+    latency_rows(ours.polled, xterm.polled);
     std::printf("Start-up, exec to first frame, ms (%zu starts each)\n", ours.start_up.count);
     row("median", number(ours.start_up.median, 1), number(xterm.start_up.median, 1),
         ratio(ours.start_up.median, xterm.start_up.median));
@@ -96,10 +99,11 @@ void report(const Figures& ours, const Figures& xterm) {
 
     std::printf("Goals\n");
     const bool typed = ours.latency.count > 0 && xterm.latency.count > 0;
-    goal("median latency at most xterm's", typed && ours.latency.median <= xterm.latency.median,
+    goal("median latency at most 0.9 x xterm's",
+         typed && ours.latency.median <= 0.9 * xterm.latency.median,
          ratio(ours.latency.median, xterm.latency.median));
-    goal("p99 latency under 2 ms", typed && ours.latency.p99 < 2.0,
-         number(ours.latency.p99, 3) + " ms");
+    goal("p99 latency at most xterm's", typed && ours.latency.p99 <= xterm.latency.p99,
+         ratio(ours.latency.p99, xterm.latency.p99));
     goal("start-up at most xterm's",
          ours.start_up.count > 0 && xterm.start_up.count > 0 &&
              ours.start_up.median <= xterm.start_up.median,
@@ -119,12 +123,13 @@ void report(const Figures& ours, const Figures& xterm) {
     const auto ticks = [](const std::optional<CpuUse>& use) { return use ? use->ticks : -1; };
     std::printf(
         "\nbench_latency ours_median_ms=%.3f ours_p99_ms=%.3f xterm_median_ms=%.3f "
-        "xterm_p99_ms=%.3f ours_start_ms=%.1f xterm_start_ms=%.1f ours_idle_question_ticks=%ld "
+        "xterm_p99_ms=%.3f ours_polled_median_ms=%.3f xterm_polled_median_ms=%.3f "
+        "ours_start_ms=%.1f xterm_start_ms=%.1f ours_idle_question_ticks=%ld "
         "ours_idle_end_ticks=%ld xterm_idle_ticks=%ld ours_peak_kib=%ld xterm_peak_kib=%ld\n",
         ours.latency.median, ours.latency.p99, xterm.latency.median, xterm.latency.p99,
-        ours.start_up.median, xterm.start_up.median, ticks(ours.idle_question),
-        ticks(ours.idle_end), ticks(xterm.idle_question), ours.peak_kib.value_or(-1),
-        xterm.peak_kib.value_or(-1));
+        ours.polled.median, xterm.polled.median, ours.start_up.median, xterm.start_up.median,
+        ticks(ours.idle_question), ticks(ours.idle_end), ticks(xterm.idle_question),
+        ours.peak_kib.value_or(-1), xterm.peak_kib.value_or(-1));
 }
 
 }  // namespace bench

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/breakdown.h"
 #include "bench/measure.h"
 
 namespace bench {
 
 // Everything measured of one subject in a run.
 struct Figures {
-    Summary latency;
+    Summary latency;  // Waiting for the window's damage.
+    Summary polled;   // Polling the cell, as earlier releases measured.
     int missed = 0;
     int mismatch = 0;
     bool stalled = false;
@@ -18,6 +20,7 @@ struct Figures {
     std::optional<CpuUse> idle_question;
     std::optional<CpuUse> idle_end;
     std::optional<long> peak_kib;
+    std::optional<Breakdown> breakdown;  // A measuring build's only.
 };
 
 inline constexpr auto idle_period = std::chrono::seconds(10);

@@ -9,9 +9,11 @@ namespace bench {
 using namespace std::chrono_literals;
 
 std::optional<Started> start(e2e::XSession& x, const std::string& display, const Subject& subject,
-                             const std::filesystem::path& folder) {
+                             const std::filesystem::path& folder,
+                             std::vector<std::string> environment) {
+    environment.push_back("DISPLAY=" + display);
     const auto exec = Clock::now();
-    Started started{e2e::Child(subject.argv, {"DISPLAY=" + display}, folder), 0, 0};
+    Started started{e2e::Child(subject.argv, environment, folder), 0, 0};
     // Short sleeps: a busy poll would take the processor from the very start-up it times.
     const bool shown = poll_until(
         [&] {
@@ -34,7 +36,39 @@ bool wait_for_ink(e2e::XSession& x, Window window, int row, int column,
         limit);
 }
 
-bool type_line(e2e::XSession& x, Window window, const Line& line, Typing& typing) {
+namespace {
+
+bool shows_character(const Patch& now, const Patch& before) {
+    return !now.pixels.empty() && now != before && !now.uniform();
+}
+
+// Sleeps on the connection until a damage that touches the cell shows the character.
+std::optional<Clock::time_point> wait_damage(Display* display, Window window, DamageWatch& damage,
+                                             const Stroke& stroke, const Patch& before,
+                                             Clock::time_point deadline, Patch& now) {
+    while (auto seen = damage.next(deadline)) {
+        if (!touches_cell(seen->area, stroke.row, stroke.column)) continue;
+        now = grab_cell(display, window, stroke.row, stroke.column);
+        if (shows_character(now, before)) return seen->at;
+    }
+    return std::nullopt;
+}
+
+// Polled without pause: each small XGetImage is a round trip that waits on the server anyway.
+std::optional<Clock::time_point> poll_cell(Display* display, Window window, const Stroke& stroke,
+                                           const Patch& before, Clock::time_point deadline,
+                                           Patch& now) {
+    while (Clock::now() < deadline) {
+        now = grab_cell(display, window, stroke.row, stroke.column);
+        if (shows_character(now, before)) return Clock::now();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool type_line(e2e::XSession& x, Window window, const Line& line, DamageWatch* damage,
+               Typing& typing) {
     Display* display = x.display();
     if (line.ready_row && !wait_for_ink(x, window, line.ready_row, line.ready_column, 5s)) {
         typing.stalled = true;
@@ -44,21 +78,20 @@ bool type_line(e2e::XSession& x, Window window, const Line& line, Typing& typing
     std::this_thread::sleep_for(20ms);
     for (const Stroke& stroke : line.strokes) {
         const Patch before = grab_cell(display, window, stroke.row, stroke.column);
+        if (damage) damage->drain();
         const auto pressed = Clock::now();
         tap(display, static_cast<KeySym>(stroke.character));
-        // Polled without pause: each small XGetImage is a round trip that waits on the
-        // server anyway.
         Patch now;
-        bool shown = false;
-        while (!shown && Clock::now() - pressed < 1s) {
-            now = grab_cell(display, window, stroke.row, stroke.column);
-            shown = !now.pixels.empty() && now != before && !now.uniform();
-        }
+        const auto deadline = pressed + 1s;
+        const auto shown =
+            damage ? wait_damage(display, window, *damage, stroke, before, deadline, now)
+                   : poll_cell(display, window, stroke, before, deadline, now);
         if (!shown) {
             ++typing.missed;
             continue;
         }
-        typing.samples_ms.push_back(Milliseconds(Clock::now() - pressed).count());
+        typing.samples_ms.push_back(Milliseconds(*shown - pressed).count());
+        typing.spans.push_back({pressed, *shown});
         if (stroke.shows && now != *stroke.shows) ++typing.mismatch;
         // A quick typist's pace; the cursor settles in the next cell meanwhile.
         std::this_thread::sleep_for(3ms);

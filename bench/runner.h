@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/breakdown.h"
+#include "bench/damage.h"
 #include "bench/measure.h"
 #include "bench/subjects.h"
 #include "tests/e2e/processes.h"
@@ -19,18 +21,25 @@ struct Started {
     Window window = 0;
     double first_frame_ms = 0;  // From the exec to the first frame.
 };
+// `environment` is added to the subject's.
 std::optional<Started> start(e2e::XSession& x, const std::string& display, const Subject& subject,
-                             const std::filesystem::path& folder);
+                             const std::filesystem::path& folder,
+                             std::vector<std::string> environment = {});
 
 // Key-to-pixels latencies, one sample a character.
 struct Typing {
     std::vector<double> samples_ms;
-    int missed = 0;        // Characters that never showed in time.
-    int mismatch = 0;      // Characters that showed other pixels than expected.
-    bool stalled = false;  // A ready cell never showed: the plan was left.
+    std::vector<Span> spans;  // The same samples' times.
+    int missed = 0;           // Characters that never showed in time.
+    int mismatch = 0;         // Characters that showed other pixels than expected.
+    bool stalled = false;     // A ready cell never showed: the plan was left.
 };
 // Types one line of a plan into the focused window, then Enter; false if it never got ready.
-bool type_line(e2e::XSession& x, Window window, const Line& line, Typing& typing);
+// With a damage watch each key's time ends when the window reports the drawing that shows the
+// character, read once per damage that touches its cell; without one, the cell is polled with
+// XGetImage without pause, as earlier releases measured.
+bool type_line(e2e::XSession& x, Window window, const Line& line, DamageWatch* damage,
+               Typing& typing);
 
 // Waits until the cell shows something other than one flat colour.
 bool wait_for_ink(e2e::XSession& x, Window window, int row, int column, e2e::Clock::duration limit);

@@ -26,7 +26,7 @@ struct Line {
     std::vector<Stroke> strokes;
 };
 
-inline constexpr int answer_length = 30;
+inline constexpr int answer_length = 60;
 using Answers = std::array<std::string, 7>;
 // Seven answers of lower-case letters and digits: every character has ink in the cell's top
 // rows, types without Shift, and makes a valid page name.

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "console/errors.h"
+#include "console/latency_probe.h"
 
 namespace console {
 
@@ -68,6 +69,7 @@ bool Console::press_key(Key key) {
         return true;
     }
     const bool kept = keys_.push(key);
+    LATENCY_PROBE(key_buffered);
     key_downs_.fetch_add(1);
     wake();
     return kept;
@@ -116,6 +118,7 @@ void Console::publish() {
         published_ = screen_;
         ++published_generation_;
     }
+    LATENCY_PROBE(screen_published);
     host_.screen_changed();
 }
 
@@ -131,6 +134,7 @@ Key Console::take_key() {
         if (stop_) throw ProgramStop{};
         if (const auto key = keys_.pop()) return *key;
         wake_.wait(lock, [this] { return stop_ || !keys_.empty(); });
+        LATENCY_PROBE(program_awake);
     }
 }
 

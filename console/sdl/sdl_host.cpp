@@ -12,8 +12,10 @@
 #include <optional>
 #include <vector>
 
+#include "console/latency_probe.h"
 #include "console/picture.h"
 #include "console/run_program.h"
+#include "console/sdl/event_wait.h"
 #include "console/sdl/key_pairing.h"
 #include "console/sdl/paint_layout.h"
 #include "console/sdl/sdl_window.h"
@@ -38,7 +40,7 @@ public:
     SdlHost(SDL_Window* window, sdl::WindowSize size, Uint32 wake_event)
         : window_(window),
           size_(size),
-          wake_event_(wake_event),
+          waiter_(window, wake_event),
           start_(Clock::now()),
           blink_epoch_(start_) {}
     ~SdlHost() override {
@@ -60,11 +62,7 @@ public:
     }
 
 private:
-    void wake() {
-        SDL_Event event{};
-        event.type = wake_event_;
-        SDL_PushEvent(&event);
-    }
+    void wake() { waiter_.wake(); }
     void handle(const SDL_Event& event);
     void act(const std::vector<KeyDown>& presses);
     void settle_key();
@@ -76,7 +74,7 @@ private:
 
     SDL_Window* window_;
     sdl::WindowSize size_;
-    Uint32 wake_event_;
+    sdl::EventWait waiter_;
     Console* console_ = nullptr;
     std::atomic<bool> paint_due_{true};
     std::atomic<bool> ended_{false};
@@ -101,12 +99,15 @@ int SdlHost::run(const std::function<void(Console&)>& program) {
     console_ = &console;
     console.start(program);
     while (!ended_) {
+        // One pump, then the whole queue: a key's text comes out of the same X event as its
+        // key-down, and pumping again for each (as SDL_PollEvent does) costs system calls on
+        // the echo's way. A bare wake-up or blink has nothing to pump.
+        const bool pump = waiter_.wait(wait_ms());
+        LATENCY_PROBE(window_awake);
+        if (pump) SDL_PumpEvents();
         SDL_Event event;
-        const int timeout = wait_ms();
-        if (timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout)) {
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             handle(event);
-            while (SDL_PollEvent(&event)) handle(event);
-        }
         settle_key();
         paint();
     }
@@ -123,6 +124,7 @@ void SdlHost::handle(const SDL_Event& event) {
             act(keys_.key_up());
             break;
         case SDL_TEXTINPUT:
+            LATENCY_PROBE(key_event);
             act(keys_.text(event.text.text));
             break;
         case SDL_WINDOWEVENT:
@@ -256,9 +258,12 @@ bool SdlHost::present(SDL_Surface* surface, CellArea area, BlinkPhase now) {
                                        : SDL_BlitScaled(picture_surface_, &from, surface, &to);
         if (blitted != 0) return false;
     }
-    if (frame_.whole_due()) return SDL_UpdateWindowSurface(window_) == 0;
-    SDL_Rect update = on_window;
-    return SDL_UpdateWindowSurfaceRects(window_, &update, 1) == 0;
+    LATENCY_PROBE(cells_painted);
+    const bool updated = frame_.whole_due()
+                             ? SDL_UpdateWindowSurface(window_) == 0
+                             : SDL_UpdateWindowSurfaceRects(window_, &on_window, 1) == 0;
+    LATENCY_PROBE(request_flushed);
+    return updated;
 }
 
 BoxAnswer SdlHost::show_message_box(const MessageBox& box) {
@@ -326,9 +331,9 @@ int run_program(const std::function<void(Console&)>& program) {
     }
     const Uint32 wake_event = SDL_RegisterEvents(1);
     SdlHost host(window, size, wake_event);
-    // The window is left for the process's end to take away: SDL's wake-ups travel on a second
-    // connection to the X server, so the program thread's last one may arrive after a window
-    // destroyed here, and the X error it raises would end the process with code 1.
+    // The window is left for the process's end to take away: where the program thread's
+    // wake-ups go through SDL's queue (no X connection to wait on), its last one may still be
+    // on its way, and an error it raised against a destroyed window would end with code 1.
     return host.run(program);
 }
 
