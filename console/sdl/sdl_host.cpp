@@ -77,7 +77,7 @@ private:
 
     SDL_Window* window_;
     Uint32 wake_event_;
-    Console* console_ = nullptr;
+    WindowSide* console_ = nullptr;
     std::atomic<bool> paint_due_{true};
     std::atomic<bool> ended_{false};
     std::atomic<int> exit_code_{0};
@@ -102,8 +102,8 @@ private:
 };
 
 int SdlHost::run(const std::function<void(Console&)>& program) {
-    Console console(*this, std::filesystem::current_path());
-    console_ = &console;
+    ProgramThread console(*this);
+    console_ = &console.window();
     console.start(program);
     while (!ended_) {
         SDL_Event event;
