@@ -1,0 +1,191 @@
+// The Windows program under Wine: the road with typical answers onto the real drive C, the
+// failed open and its reports, and the ways out of the program.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/e2e/program_run.h"
+#include "tests/e2e/wine_run.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::array<std::string, 6> typical = {
+    "Ann O'Lee", "navy", "ivory", "Courier", "ann@example.org", "42",
+};
+
+const std::string typical_page =
+    "<HTML><HEAD><TITLE>Ann O&#39;Lee's Page</TITLE></HEAD>\r\n"
+    "<BODY text='navy' bgcolor='ivory' font='Courier'><H1 align='center'>Ann O&#39;Lee</H1>\r\n"
+    "<br>\r\n"
+    "Age:42<br>\r\n"
+    "Fav. Food:Fish &amp; chips<br>\r\n"
+    "<a href='mailto:ann@example.org'>My Email</a>\r\n"
+    "</BODY></HTML>\r\n";
+
+class WineRoad : public testing::Test {
+protected:
+    void SetUp() override {
+        if (windows_program().empty() || wine_prefix().empty())
+            GTEST_SKIP() << "scripts/test-windows names the .exe and the Wine prefix";
+    }
+};
+
+// Answers the first question with a name whose folder is missing on drive C, and the rest.
+void answer_with_missing_folder(WineRun& run) {
+    ASSERT_EQ("", run.await_title());
+    ASSERT_EQ("", run.await_question(0));
+    ASSERT_EQ("", run.type_answer("nofolder\\x"));
+    run.enter();
+    for (int index = 1; index < 7; ++index) {
+        ASSERT_EQ("", run.await_question(index)) << "question " << index + 1;
+        ASSERT_EQ("", run.type_answer("a"));
+        run.enter();
+    }
+}
+
+TEST_F(WineRoad, TypicalAnswersGiveTheirPageOnDriveCAndExitZero) {
+    // Given the program under Wine, and no page of that name on drive C
+    std::filesystem::remove(wine_prefix() / "drive_c" / "Ann O'Lee.html");
+    WineRun run;
+    std::printf("window after %lld ms\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(run.start_up()).count()));
+
+    // When the seven questions are answered, a comma typed into the food
+    ASSERT_EQ("", run.await_title());
+    for (int index = 0; index < 6; ++index) {
+        ASSERT_EQ("", run.await_question(index)) << "question " << index + 1;
+        ASSERT_EQ("", run.type_answer(typical[static_cast<std::size_t>(index)]));
+        run.enter();
+    }
+    ASSERT_EQ("", run.await_question(6));
+    ASSERT_EQ("", run.type_answer("Fish"));
+    run.x().type(",");
+    ASSERT_EQ("", run.type_answer(" & chips"));
+    run.enter();
+
+    // Then the comma never shows, the closing lines name the page on drive C, the end
+    // prompt's key ends the program with 0, and the page holds its exact bytes
+    const std::string location = windows_location("c:\\Ann O'Lee.html", true);
+    ASSERT_EQ("", run.await_closing(2, location, true));
+    run.x().type(" ");
+    EXPECT_EQ(0, run.exit_code());
+    EXPECT_EQ(typical_page, read_file(wine_prefix() / "drive_c" / "Ann O'Lee.html"));
+    std::filesystem::remove(wine_prefix() / "drive_c" / "Ann O'Lee.html");
+}
+
+TEST_F(WineRoad, YesToEveryReportOfAFailedOpenShowsSevenBadFileNumbers) {
+    // Given a name whose folder does not exist on drive C
+    WineRun run;
+    ASSERT_NO_FATAL_FAILURE(answer_with_missing_folder(run));
+
+    // When every report is answered Yes
+    // Then the open reports 76, each write 52, and the closing lines say the page failed
+    ASSERT_EQ("", run.answer_box("Unhandled Error #76", true));
+    for (int statement = 14; statement <= 20; ++statement)
+        ASSERT_EQ("", run.answer_box("Unhandled Error #52", true)) << "statement " << statement;
+    ASSERT_EQ("", run.await_closing(2, windows_location("c:\\nofolder\\x.html", false), true));
+    EXPECT_FALSE(run.x().find_window("Unhandled Error #52").has_value());
+    run.x().type(" ");
+    EXPECT_EQ(0, run.exit_code());
+    EXPECT_FALSE(std::filesystem::exists(wine_prefix() / "drive_c" / "nofolder"));
+}
+
+TEST_F(WineRoad, NoToTheFirstReportEndsAtOnceWithZero) {
+    // Given the report of the failed open
+    WineRun run;
+    ASSERT_NO_FATAL_FAILURE(answer_with_missing_folder(run));
+
+    // When it is answered No
+    ASSERT_EQ("", run.answer_box("Unhandled Error #76", false));
+
+    // Then the program ends with 0 without a further report or the closing lines
+    EXPECT_EQ(0, run.exit_code(4s));
+}
+
+TEST_F(WineRoad, ACloseRequestDuringAQuestionEndsWithZeroAndNoPage) {
+    // Given the first question with a name typed
+    std::filesystem::remove(wine_prefix() / "drive_c" / "Closed.html");
+    WineRun run;
+    ASSERT_EQ("", run.await_title());
+    ASSERT_EQ("", run.await_question(0));
+    ASSERT_EQ("", run.type_answer("Closed"));
+
+    // When the window is asked to close
+    run.x().request_close(run.window());
+
+    // Then the program ends with 0 and no page was begun
+    EXPECT_EQ(0, run.exit_code());
+    EXPECT_FALSE(std::filesystem::exists(wine_prefix() / "drive_c" / "Closed.html"));
+}
+
+TEST_F(WineRoad, AltF4IsAKeyAndDoesNotClose) {
+    // Given the first question with "Al" typed
+    WineRun run;
+    ASSERT_EQ("", run.await_title());
+    ASSERT_EQ("", run.await_question(0));
+    ASSERT_EQ("", run.type_answer("Al"));
+
+    // When Alt+F4 is pressed, and then "i"
+    run.x().key("Alt_L+F4");
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ("", run.type_answer("i"));
+
+    // Then the window is still there and the answer goes on: the two-byte key is ignored
+    EXPECT_TRUE(run.process().running());
+    run.x().request_close(run.window());
+    EXPECT_EQ(0, run.exit_code());
+}
+
+TEST_F(WineRoad, CtrlBreakEndsTheProgram) {
+    // Given the first question waiting
+    WineRun run;
+    ASSERT_EQ("", run.await_title());
+    ASSERT_EQ("", run.await_question(0));
+
+    // When Ctrl+Break is pressed
+    run.x().key("Control_L+Pause");
+
+    // Then the program ends with 0
+    EXPECT_EQ(0, run.exit_code());
+}
+
+TEST_F(WineRoad, PauseDuringAQuestionDiscardsTheNextKeyOnly) {
+    // Given the first question with "Al" typed
+    WineRun run;
+    ASSERT_EQ("", run.await_title());
+    ASSERT_EQ("", run.await_question(0));
+    ASSERT_EQ("", run.type_answer("Al"));
+
+    // When Pause, "x" and "i" follow
+    run.x().key("Pause");
+    run.x().type("x");
+    run.x().type("i");
+
+    // Then only "i" reaches the answer
+    run.expected().print("i", false);
+    EXPECT_EQ("", run.await());
+    run.x().request_close(run.window());
+    EXPECT_EQ(0, run.exit_code());
+}
+
+TEST_F(WineRoad, WithoutADisplayTheProgramExitsOneWithALine) {
+    // Given no X display at all
+    TempFolder scratch;
+    Child program(
+        {"wine", windows_program().string()},
+        {"DISPLAY", "WAYLAND_DISPLAY", "WINEDEBUG=-all", "WINEPREFIX=" + wine_prefix().string()},
+        scratch.path(), scratch.path() / "stderr");
+
+    // Then it ends with 1 and says why in one line
+    EXPECT_EQ(1, program.wait_exit(60s));
+    const std::string errors = read_file(scratch.path() / "stderr");
+    EXPECT_EQ(0u, errors.find("The window cannot be opened")) << errors;
+    EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << errors;
+}
+
+}  // namespace
+}  // namespace e2e
