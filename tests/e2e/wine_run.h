@@ -24,6 +24,7 @@ public:
     WineRun& operator=(const WineRun&) = delete;
 
     XSession& x() { return x_; }
+    const std::string& display() const { return server_.display(); }
     Window window() const { return window_; }
     Child& process() { return program_; }
     // The prefix's drive C, where the program's pages land.

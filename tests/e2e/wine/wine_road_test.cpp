@@ -172,6 +172,43 @@ TEST_F(WineRoad, PauseDuringAQuestionDiscardsTheNextKeyOnly) {
     EXPECT_EQ(0, run.exit_code());
 }
 
+TEST_F(WineRoad, ALetterBeyondAsciiArrivesAsItsAnsiByteOnScreenAndInThePage) {
+    // Given the questions answered up to the food, on a page of its own
+    const auto page = wine_prefix() / "drive_c" / "Rene.html";
+    std::filesystem::remove(page);
+    WineRun run;
+    const std::array<std::string, 6> answers = {"Rene", "navy", "ivory", "Courier", "r@x.org", "7"};
+    ASSERT_EQ("", run.await_title());
+    for (int index = 0; index < 6; ++index) {
+        ASSERT_EQ("", run.await_question(index)) << "question " << index + 1;
+        ASSERT_EQ("", run.type_answer(answers[static_cast<std::size_t>(index)]));
+        run.enter();
+    }
+    ASSERT_EQ("", run.await_question(6));
+    ASSERT_EQ("", run.type_answer("Cr"));
+
+    // When an e with an acute accent is typed from inside the prefix, and the rest of the food
+    const auto helper =
+        windows_program().parent_path().parent_path() / "tests" / "send_unicode.exe";
+    TempFolder scratch;
+    Child typist(
+        {"wine", helper.string(), "e9"},
+        {"DISPLAY=" + run.display(), "WINEDEBUG=-all", "WINEPREFIX=" + wine_prefix().string()},
+        scratch.path());
+    ASSERT_EQ(0, typist.wait_exit(30s));
+
+    // Then the screen shows byte 233's glyph, and the page holds byte 233
+    run.expected().print("\xE9", false);
+    ASSERT_EQ("", run.await());
+    ASSERT_EQ("", run.type_answer("pe"));
+    run.enter();
+    ASSERT_EQ("", run.await_closing(2, windows_location("c:\\Rene.html", true), true));
+    run.x().type(" ");
+    EXPECT_EQ(0, run.exit_code());
+    EXPECT_NE(std::string::npos, read_file(page).find("Fav. Food:Cr\xE9pe<br>\r\n"));
+    std::filesystem::remove(page);
+}
+
 TEST_F(WineRoad, WithoutADisplayTheProgramExitsOneWithALine) {
     // Given no X display at all
     TempFolder scratch;
