@@ -10,5 +10,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# A release .exe carries no symbols: the one file is all a user gets.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 # The test programs run under Wine, which the test run prepares.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

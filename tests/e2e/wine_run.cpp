@@ -111,6 +111,19 @@ std::string WineRun::await_closing(int lines, const std::string& location, bool 
     return await();
 }
 
+std::optional<int> WineRun::run_helper(const std::string& name,
+                                       const std::vector<std::string>& args) {
+    // The helpers are built beside the Windows program's test suites.
+    const auto helper = windows_program().parent_path().parent_path() / "tests" / (name + ".exe");
+    std::vector<std::string> argv = {"wine", helper.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child child(
+        argv,
+        {"DISPLAY=" + server_.display(), "WINEDEBUG=-all", "WINEPREFIX=" + wine_prefix().string()},
+        scratch_.path());
+    return child.wait_exit(std::chrono::seconds(30));
+}
+
 std::string WineRun::answer_box(const std::string& title, bool yes) {
     std::optional<Window> box;
     if (!wait_until([&] { return (box = x_.find_window(title)).has_value(); }))

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/text_screen.h"
 #include "tests/e2e/processes.h"
@@ -48,6 +49,9 @@ public:
     std::optional<int> exit_code(Clock::duration limit = patience) {
         return program_.wait_exit(limit);
     }
+
+    // Runs one of the Windows test helpers inside the prefix on this display; its exit code.
+    std::optional<int> run_helper(const std::string& name, const std::vector<std::string>& args);
 
 private:
     XServer server_;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/e2e/program_run.h"
+#include "tests/e2e/screen_match.h"
 #include "tests/e2e/wine_run.h"
 
 namespace e2e {
@@ -140,6 +141,75 @@ TEST_F(WineRoad, AltF4IsAKeyAndDoesNotClose) {
     EXPECT_EQ(0, run.exit_code());
 }
 
+TEST_F(WineRoad, AltEnterShowsTheScreenDoubledOnTheWholeMonitorAndBack) {
+    // Given the first question with "An" typed
+    WineRun run;
+    ASSERT_EQ("", run.await_title());
+    ASSERT_EQ("", run.await_question(0));
+    ASSERT_EQ("", run.type_answer("An"));
+
+    // When Alt+Enter is pressed
+    run.x().key("Alt_L+Return");
+
+    // Then the window covers the 1280x1024 monitor with the picture doubled, centred, black
+    // around it
+    std::string differences = "the window never covered the monitor";
+    wait_until([&] {
+        const Image screen = run.x().capture(run.window());
+        if (screen.width != 1280 || screen.height != 1024) return false;
+        const Image inner = picture_inside(screen, 0, (1024 - 800) / 2, 2);
+        differences = inner.width ? screen_differences(inner, run.expected())
+                                  : "not the picture doubled with black around it";
+        return differences.empty();
+    });
+    EXPECT_EQ("", differences);
+
+    // and a second Alt+Enter brings back the framed 640x400 window, still on the first
+    // question, which Enter neither time reached
+    run.x().key("Alt_L+Return");
+    EXPECT_EQ("", run.await());
+    ASSERT_EQ("", run.type_answer("n"));
+    run.x().request_close(run.window());
+    EXPECT_EQ(0, run.exit_code());
+}
+
+TEST_F(WineRoad, AMaximisedOrResizedWindowComesBackTo640By400) {
+    for (const std::string command : {"maximise", "resize"}) {
+        SCOPED_TRACE(command);
+        // Given the first question waiting
+        WineRun run;
+        ASSERT_EQ("", run.await_title());
+        ASSERT_EQ("", run.await_question(0));
+
+        // When the window is maximised, or resized, by another program
+        ASSERT_EQ(0, run.run_helper("window_command", {command}));
+
+        // Then its client area is 640x400 again, framed as before, showing the question
+        EXPECT_TRUE(wait_until([&] {
+            const XWindowAttributes a = run.x().attributes(run.window());
+            return a.width == 646 && a.height == 425;
+        })) << run.x().attributes(run.window()).width
+            << "x" << run.x().attributes(run.window()).height;
+        EXPECT_EQ("", run.await());
+        run.x().request_close(run.window());
+        EXPECT_EQ(0, run.exit_code());
+    }
+}
+
+TEST_F(WineRoad, ALogOffEndsTheProgramBeforeTheSystemGoesOn) {
+    // Given the first question waiting
+    WineRun run;
+    ASSERT_EQ("", run.await_title());
+    ASSERT_EQ("", run.await_question(0));
+
+    // When the session ends
+    const auto told = run.run_helper("window_command", {"end_session"});
+
+    // Then the window agreed, and the program has ended with 0 by the time it was told
+    EXPECT_EQ(0, told);
+    EXPECT_EQ(0, run.exit_code(std::chrono::seconds(5)));
+}
+
 TEST_F(WineRoad, CtrlBreakEndsTheProgram) {
     // Given the first question waiting
     WineRun run;
@@ -188,14 +258,7 @@ TEST_F(WineRoad, ALetterBeyondAsciiArrivesAsItsAnsiByteOnScreenAndInThePage) {
     ASSERT_EQ("", run.type_answer("Cr"));
 
     // When an e with an acute accent is typed from inside the prefix, and the rest of the food
-    const auto helper =
-        windows_program().parent_path().parent_path() / "tests" / "send_unicode.exe";
-    TempFolder scratch;
-    Child typist(
-        {"wine", helper.string(), "e9"},
-        {"DISPLAY=" + run.display(), "WINEDEBUG=-all", "WINEPREFIX=" + wine_prefix().string()},
-        scratch.path());
-    ASSERT_EQ(0, typist.wait_exit(30s));
+    ASSERT_EQ(0, run.run_helper("send_unicode", {"e9"}));
 
     // Then the screen shows byte 233's glyph, and the page holds byte 233
     run.expected().print("\xE9", false);
