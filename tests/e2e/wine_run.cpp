@@ -25,13 +25,11 @@ std::string windows_location(const std::string& page, bool written) {
 }
 
 WineRun::WineRun() : x_(server_.display()) {
-    const auto started = Clock::now();
     program_ = Child(
         {"wine", windows_program().string()},
         {"DISPLAY=" + server_.display(), "WINEDEBUG=-all", "WINEPREFIX=" + wine_prefix().string()},
         drive_c(), scratch_.path() / "stderr");
     window_ = x_.wait_window("Untitled", std::chrono::seconds(60));
-    start_up_ = Clock::now() - started;
     x_.focus(window_);
 }
 

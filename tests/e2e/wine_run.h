@@ -30,7 +30,6 @@ public:
     Child& process() { return program_; }
     // The prefix's drive C, where the program's pages land.
     std::filesystem::path drive_c() const { return wine_prefix() / "drive_c"; }
-    Clock::duration start_up() const { return start_up_; }  // Until the window was there.
 
     // The client area's 640x400 pixels; empty while the window is not viewable.
     Image picture();
@@ -59,7 +58,6 @@ private:
     TempFolder scratch_;
     Child program_;
     Window window_ = 0;
-    Clock::duration start_up_{};
     console::TextScreen expected_;
     std::string typed_;
 };

@@ -51,9 +51,6 @@ TEST_F(WineRoad, TypicalAnswersGiveTheirPageOnDriveCAndExitZero) {
     // Given the program under Wine, and no page of that name on drive C
     std::filesystem::remove(wine_prefix() / "drive_c" / "Ann O'Lee.html");
     WineRun run;
-    std::printf("window after %lld ms\n",
-                static_cast<long long>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(run.start_up()).count()));
 
     // When the seven questions are answered, a comma typed into the food
     ASSERT_EQ("", run.await_title());
