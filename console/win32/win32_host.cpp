@@ -268,8 +268,7 @@ int run_program(const std::function<void(Console&)>& program) {
     if (!host.open()) {
         // A window program has no console on Windows; where one was inherited (a command
         // line, Wine) the reason still reaches it.
-        std::fprintf(stderr, "The window cannot be opened: no display (error %lu)\n",
-                     GetLastError());
+        std::fprintf(stderr, "The window cannot be opened (system error %lu)\n", GetLastError());
         return 1;
     }
     return host.run(program);
