@@ -42,6 +42,8 @@ public:
     void press_pause() { console_->window().press_pause(); }
     void press_break() { console_->window().press_break(); }
     void close() { console_->window().request_close(); }
+    // The window's side of the console, as a host holds it.
+    console::WindowSide& window() { return console_->window(); }
 
     // What the window would show now.
     console::TextScreen screen() const;
