@@ -15,40 +15,24 @@
 #include "console/key_buffer.h"
 #include "console/text.h"
 #include "console/text_screen.h"
+#include "console/window_side.h"
 
 namespace console {
 
 // Thrown on the program thread to stop it for good; caught where the thread began.
 struct ProgramStop {};
 
-// The console runtime: the text screen, the key buffer, the waits, the file channels and the
-// flags that the window side and the program thread share. The program thread runs the program
-// and is the only one to touch the screen, the channels and the pending error; the window side
-// reaches it only through the entries marked as its own, which use atomics and one condition
-// variable.
-class Console {
+class ProgramThread;
+
+// The console runtime as the program thread sees it: the text screen, the key buffer, the waits,
+// the file channels and the pending error. Only the program thread touches them. The window's
+// entries are private here: a host reaches them through ProgramThread::window(), and they use
+// atomics and one condition variable only.
+class Console final : private WindowSide {
 public:
-    Console(Host& host, std::filesystem::path drive_c);
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
-
-    // Starts `program` on the program thread. When it has stopped, the file channels are
-    // closed and the host is told the exit code.
-    void start(std::function<void(Console&)> program);
-    // Waits for the program thread; the host calls it once program_ended has been called.
-    void join();
-
-    // The window side's entries.
-    // A key-down that gives a key for the key buffer; false when the buffer was full and the
-    // key is lost.
-    bool press_key(Key key);
-    void press_other();  // A key-down that gives none: Shift, Ctrl or Alt alone, a lock on.
-    void press_pause();
-    void press_break();
-    void request_close();
-    // Copies the published screen when it changed since `generation`, and updates it.
-    bool published_screen(TextScreen& out, std::uint64_t& generation) const;
 
     // The program thread's side, used by the operations below.
     TextScreen& screen() { return screen_; }
@@ -65,6 +49,23 @@ public:
     [[noreturn]] void out_of_memory(unsigned allocation);
 
 private:
+    friend class ProgramThread;
+    Console(Host& host, std::filesystem::path drive_c);
+
+    // Starts `program` on the program thread. When it has stopped, the file channels are
+    // closed and the host is told the exit code.
+    void start(std::function<void(Console&)> program);
+    // Waits for the program thread; the host calls it once program_ended has been called.
+    void join();
+
+    // The window side's entries.
+    bool press_key(Key key) override;
+    void press_other() override;
+    void press_pause() override;
+    void press_break() override;
+    void request_close() override;
+    bool published_screen(TextScreen& out, std::uint64_t& generation) const override;
+
     void wake();
     void hold_while_paused(std::unique_lock<std::mutex>& lock);
     void error_report(unsigned statement);
@@ -89,6 +90,23 @@ private:
     std::uint64_t published_generation_ = 0;
 
     std::thread program_thread_;
+};
+
+// The program's run as a host holds it: it starts and joins the program thread and hands the
+// window its side of the console. The screen and the channels stay out of the host's reach.
+class ProgramThread {
+public:
+    // Drive C is the folder given, or the one the program was started in.
+    ProgramThread(Host& host, std::filesystem::path drive_c) : console_(host, std::move(drive_c)) {}
+    explicit ProgramThread(Host& host) : console_(host, start_folder()) {}
+
+    void start(std::function<void(Console&)> program) { console_.start(std::move(program)); }
+    void join() { console_.join(); }
+    WindowSide& window() { return console_; }
+    const WindowSide& window() const { return console_; }
+
+private:
+    Console console_;
 };
 
 // The operations the program calls, each doing nothing while an error is pending.

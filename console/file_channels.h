@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -35,14 +36,20 @@ enum class WriteFailure {
 // The error number each failure raises.
 unsigned open_error(OpenFailure failure);
 unsigned write_error(WriteFailure failure);
-// How this system's error codes (errno) read as those failures.
+// How a POSIX system's error codes (errno) read as those failures.
 OpenFailure open_failure_of_errno(int error_code);
 WriteFailure write_failure_of_errno(int error_code);
+// How Windows' error codes (GetLastError) read as those failures.
+OpenFailure open_failure_of_windows_error(unsigned long error_code);
+WriteFailure write_failure_of_windows_error(unsigned long error_code);
+
+// The folder the program was started in, or where it was if it has been removed since.
+std::filesystem::path start_folder();
 
 // The file channels: files opened for output and addressed by file number. Each operation
 // returns the error number it raises, 0 on success. Nothing is buffered: every byte is handed
-// to the operating system before an operation returns. Names are resolved on drive C, the
-// folder given at construction.
+// to the operating system before an operation returns. On a POSIX system names are resolved on
+// drive C, the folder given at construction; on Windows drive C is the real one.
 class FileChannels {
 public:
     explicit FileChannels(std::filesystem::path drive_c);
@@ -57,19 +64,15 @@ public:
 
     const std::filesystem::path& drive_c() const { return drive_c_; }
 
-    // Where a name lands on drive C, as an absolute path. `error` is 0, or the error number
-    // that an open of the name raises before it reaches the file system; the path is then the
-    // best reading of the name there is.
-    std::filesystem::path resolve(const Text& name, unsigned& error) const;
-    // The resolved name as the screen shows it: the absolute path in the system's code page.
+    // The name's full path as the screen shows it, in the system's code page.
     Text location(const Text& name) const;
     // Whether the last open on the number succeeded and every write to that channel since.
     bool written_whole(int file_number) const;
 
 private:
     std::filesystem::path drive_c_;
-    std::map<int, int> open_;    // File number to the operating system's descriptor.
-    std::map<int, bool> whole_;  // File number to whether its channel lost nothing so far.
+    std::map<int, std::intptr_t> open_;  // File number to the operating system's handle.
+    std::map<int, bool> whole_;          // File number to whether its channel lost nothing so far.
 };
 
 }  // namespace console

@@ -75,7 +75,7 @@ private:
     SDL_Window* window_;
     sdl::WindowSize size_;
     sdl::EventWait waiter_;
-    Console* console_ = nullptr;
+    WindowSide* console_ = nullptr;
     std::atomic<bool> paint_due_{true};
     std::atomic<bool> ended_{false};
     std::atomic<int> exit_code_{0};
@@ -95,8 +95,8 @@ private:
 };
 
 int SdlHost::run(const std::function<void(Console&)>& program) {
-    Console console(*this, std::filesystem::current_path());
-    console_ = &console;
+    ProgramThread console(*this);
+    console_ = &console.window();
     console.start(program);
     while (!ended_) {
         // One pump, then the whole queue: a key's text comes out of the same X event as its

@@ -34,9 +34,12 @@ ProgramRun::ProgramRun(RunOptions options) : x_(server_.display()) {
     if (options.window_manager) server_.start_window_manager();
     if (!options.layout.empty()) server_.set_layout(options.layout);
     if (!options.resources.empty()) server_.set_resources(options.resources);
+    std::vector<std::string> argv = {program_path().string()};
+    // The shell removes its own working folder, then becomes the program in it.
+    if (options.start_folder_removed)
+        argv = {"/bin/sh", "-c", "rmdir \"$PWD\" && exec \"$0\"", program_path().string()};
     // Only this X server: no Wayland and no video driver chosen from outside.
-    program_ = Child({program_path().string()},
-                     {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+    program_ = Child(argv, {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                      drive_c(), scratch_.path() / "stderr");
     window_ = x_.wait_window("Untitled");
     // SDL focuses its window when it maps; a window manager may see that otherwise.

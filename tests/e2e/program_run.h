@@ -24,9 +24,10 @@ inline constexpr int yellow = 14;
 std::filesystem::path program_path();
 
 struct RunOptions {
-    bool window_manager = false;  // For the full-screen view.
-    std::string layout;           // A keyboard layout to switch to before the start.
-    std::string resources;        // The desktop's resources, e.g. its Xft.dpi.
+    bool window_manager = false;        // For the full-screen view.
+    std::string layout;                 // A keyboard layout to switch to before the start.
+    std::string resources;              // The desktop's resources, e.g. its Xft.dpi.
+    bool start_folder_removed = false;  // Drive C is removed after the start, before the run.
 };
 
 // One run of the real program in an X server of its own, started in a fresh folder that is

@@ -2,6 +2,7 @@
 // the location reads back on the screen.
 #include <gtest/gtest.h>
 
+#include "console/drive_c.h"
 #include "console/errors.h"
 #include "console/file_channels.h"
 #include "support/test_host.h"
@@ -78,7 +79,7 @@ TEST(PagePath, ResolvesInsideDriveC) {
 
         // When the name is resolved
         unsigned error = 99;
-        const auto path = files.resolve(row.name, error);
+        const auto path = console::resolve_on_drive_c(files.drive_c(), row.name, error);
 
         // Then it lands where the table says, never above drive C
         EXPECT_EQ(error, row.error);

@@ -42,8 +42,8 @@ TEST(PageStop, AStopAfterTheOpenLeavesAnEmptyPage) {
     const PageAnswers answers = page_tests::typical_answers();
 
     // When the page is written
-    run.start([answers](console::Console& c) {
-        c.request_close();
+    run.start([&run, answers](console::Console& c) {
+        run.close();
         page_generator::write_page(c, answers);
     });
 

@@ -194,7 +194,7 @@ long system_call_of(pid_t thread) {
 
 struct Stopper {
     bool with_break = false;
-    void operator()(console::Console& c) const {
+    void operator()(console::WindowSide& c) const {
         if (with_break)
             c.press_break();
         else
@@ -231,7 +231,7 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
         run.on_publish([&](const TextScreen& s) {
             program_thread = gettid();
             if (c.moment == Moment::on_publish && c.mark(s) && ++marks == c.occurrence) {
-                stop(run.console());
+                stop(run.window());
                 stopped = true;
             }
         });
@@ -255,12 +255,12 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
             close(writer);
         }
 
-        if (c.moment == Moment::before_start) stop(run.console());
+        if (c.moment == Moment::before_start) stop(run.window());
         if (c.moment == Moment::write_page_alone) {
             page_generator::PageAnswers a{answers[0], answers[1], answers[2], answers[3],
                                           answers[4], answers[5], answers[6]};
-            run.start([a, stop](console::Console& console) {
-                stop(console);
+            run.start([a, stop, &run](console::Console& console) {
+                stop(run.window());
                 page_generator::write_page(console, a);
             });
         } else {
@@ -280,7 +280,7 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
                     ASSERT_TRUE(run.wait_for_screen([&](const TextScreen& s) {
                         return looks_the_same(s, screen_after(c.n, run.drive_c(), "ab"));
                     })) << to_string(run.screen());
-                    stop(run.console());
+                    stop(run.window());
                 } else {
                     run.type(answers[static_cast<std::size_t>(q - 6)] + "\r");
                 }
@@ -288,7 +288,7 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
         }
         if (c.moment == Moment::while_waiting) {
             ASSERT_TRUE(run.wait_for_screen(c.mark));
-            stop(run.console());
+            stop(run.window());
         }
         if (c.moment == Moment::on_publish && c.n >= 22) {
             ASSERT_TRUE(run.hurry_until([&](const TextScreen&) { return stopped.load(); }));
@@ -300,7 +300,7 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
             while (system_call_of(program_thread) != SYS_write && TestRun::Clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ASSERT_EQ(system_call_of(program_thread), SYS_write);
-            stop(run.console());
+            stop(run.window());
         }
 
         std::string carried;

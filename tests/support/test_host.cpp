@@ -9,11 +9,12 @@
 namespace testing_support {
 
 TestRun::TestRun(std::filesystem::path drive_c)
-    : drive_c_(std::move(drive_c)), console_(std::make_unique<console::Console>(*this, drive_c_)) {}
+    : drive_c_(std::move(drive_c)),
+      console_(std::make_unique<console::ProgramThread>(*this, drive_c_)) {}
 
 TestRun::TestRun() : own_folder_(std::make_unique<TempFolder>()) {
     drive_c_ = own_folder_->path();
-    console_ = std::make_unique<console::Console>(*this, drive_c_);
+    console_ = std::make_unique<console::ProgramThread>(*this, drive_c_);
 }
 
 TestRun::~TestRun() {
@@ -50,7 +51,7 @@ void TestRun::type_ahead(const std::string& bytes) {
 console::TextScreen TestRun::screen() const {
     console::TextScreen out;
     std::uint64_t generation = ~std::uint64_t{0};
-    console_->published_screen(out, generation);
+    console_->window().published_screen(out, generation);
     return out;
 }
 

@@ -35,7 +35,6 @@ public:
         on_publish_ = std::move(action);
     }
     void start_questionnaire();
-    console::Console& console() { return *console_; }
     const std::filesystem::path& drive_c() const { return drive_c_; }
 
     // The user.
@@ -43,11 +42,13 @@ public:
     void type(const std::string& bytes);
     // As fast as keys can come: a key pressed while the buffer is full is lost.
     void type_ahead(const std::string& bytes);
-    bool press(console::Key key) { return console_->press_key(key); }
-    void press_other() { console_->press_other(); }
-    void press_pause() { console_->press_pause(); }
-    void press_break() { console_->press_break(); }
-    void close() { console_->request_close(); }
+    bool press(console::Key key) { return console_->window().press_key(key); }
+    void press_other() { console_->window().press_other(); }
+    void press_pause() { console_->window().press_pause(); }
+    void press_break() { console_->window().press_break(); }
+    void close() { console_->window().request_close(); }
+    // The window's side of the console, as a host holds it.
+    console::WindowSide& window() { return console_->window(); }
 
     // What the window would show now.
     console::TextScreen screen() const;
@@ -77,7 +78,7 @@ public:
 private:
     std::unique_ptr<TempFolder> own_folder_;
     std::filesystem::path drive_c_;
-    std::unique_ptr<console::Console> console_;
+    std::unique_ptr<console::ProgramThread> console_;
     std::function<void(const console::TextScreen&)> on_publish_;
 
     mutable std::mutex mutex_;

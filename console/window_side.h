@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/key.h"
+#include "console/text_screen.h"
+
+namespace console {
+
+// What a window may do to the running program: hand over the user's acts and read the screen
+// that the program thread published. Every entry is safe from the window's thread and returns
+// at once; nothing here reaches the live screen or the file channels.
+class WindowSide {
+public:
+    // A key-down that gives a key for the key buffer; false when the buffer was full and the
+    // key is lost.
+    virtual bool press_key(Key key) = 0;
+    virtual void
+    press_other() = 0;  // A key-down that gives none: Shift, Ctrl or Alt alone, a lock on.
+    virtual void press_pause() = 0;
+    virtual void press_break() = 0;
+    virtual void request_close() = 0;
+    // Copies the published screen when it changed since `generation`, and updates it.
+    virtual bool published_screen(TextScreen& out, std::uint64_t& generation) const = 0;
+
+protected:
+    ~WindowSide() = default;
+};
+
+}  // namespace console

@@ -1,0 +1,107 @@
+#pragma once
+
+// Helpers for the page file's tests on any system: reading real files back, running the page's
+// statements on a test host and answering the questions.
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/host.h"
+#include "page_generator/page_answers.h"
+#include "page_generator/write_page.h"
+#include "support/test_host.h"
+
+namespace page_tests {
+
+using console::Text;
+using page_generator::PageAnswers;
+
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string fixture(const std::string& name) {
+    return read_file(std::filesystem::path(TEST_FIXTURES) / name);
+}
+
+// The answers behind the fixture typical_page.html.
+inline PageAnswers typical_answers() {
+    return {"Ada Lovelace", "navy", "ivory", "Georgia", "ada@example.org", "36", "Seed cake"};
+}
+
+// One error report as "statement:error", read back from its box.
+inline std::string report_of(const console::MessageBox& box) {
+    const auto statement_at = box.text.find("Line: ") + 6;
+    const auto statement =
+        box.text.substr(statement_at, box.text.find(' ', statement_at) - statement_at);
+    return statement + ":" + box.title.substr(box.title.find('#') + 1);
+}
+
+inline std::vector<std::string> reports_of(const std::vector<console::MessageBox>& boxes) {
+    std::vector<std::string> out;
+    for (const auto& box : boxes) out.push_back(report_of(box));
+    return out;
+}
+
+// What running the page's statements left behind.
+struct PageWrite {
+    std::vector<std::string> reports;  // "statement:error", in order.
+    Text location;                     // The location message, as statement 26 would print it.
+    std::optional<int> exit_code;
+};
+
+// Runs statements 13 to 21 on the test host, every error report answered Yes, and then builds
+// the location message as the closing lines would.
+inline PageWrite write_page_on(testing_support::TestRun& run, const PageAnswers& answers) {
+    auto location = std::make_shared<Text>();
+    run.answer_boxes_with(console::BoxAnswer::yes);
+    run.start([answers, location](console::Console& c) {
+        page_generator::write_page(c, answers);
+        *location = page_generator::location_message(c, answers);
+    });
+    PageWrite out;
+    out.exit_code = run.wait_for_exit();
+    out.reports = reports_of(run.boxes());
+    out.location = *location;
+    return out;
+}
+
+inline std::string screen_text(const console::TextScreen& screen, int first_row, int last_row) {
+    std::string text;
+    for (int row = first_row; row <= last_row; ++row) text += screen.row_text(row);
+    return text;
+}
+
+// Types each answer once its question is on the screen; the key buffer holds only 15 keys.
+inline bool answer_questions(testing_support::TestRun& run, const PageAnswers& answers) {
+    const std::array<std::pair<std::string, const Text*>, 7> questions = {{
+        {"Please enter your name", &answers.name},
+        {"Page will be displayed in what color letters?", &answers.text_colour},
+        {"Page background color will be:", &answers.background_colour},
+        {"Please, state a font type:", &answers.font},
+        {"Please enter your e-mail:", &answers.email},
+        {"Specify an age:", &answers.age},
+        {"Please state your favorite food:", &answers.food},
+    }};
+    for (const auto& [question, answer] : questions) {
+        const bool shown = run.wait_for_screen([&](const console::TextScreen& s) {
+            return screen_text(s, 1, 24).find(question) != std::string::npos;
+        });
+        if (!shown) return false;
+        run.type(*answer + "\r");
+    }
+    return true;
+}
+
+}  // namespace page_tests
