@@ -68,11 +68,24 @@ bool Console::press_key(Key key) {
         wake();
         return true;
     }
-    const bool kept = keys_.push(key);
+    bool kept = keys_.push(key);
+    if (!kept && reading_) kept = wait_for_room(key);
     LATENCY_PROBE(key_buffered);
     key_downs_.fetch_add(1);
     wake();
     return kept;
+}
+
+bool Console::wait_for_room(Key key) {
+    // Long enough for any take of the line input, short enough that the window never seems
+    // to hang when the reader is held (a bell's pause).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    std::unique_lock<std::mutex> lock(wake_mutex_);
+    for (;;) {
+        if (keys_.push(key)) return true;
+        if (!reading_ || stop_) return false;
+        if (room_.wait_until(lock, deadline) == std::cv_status::timeout) return keys_.push(key);
+    }
 }
 
 void Console::press_other() {
@@ -132,10 +145,21 @@ Key Console::take_key() {
     std::unique_lock<std::mutex> lock(wake_mutex_);
     for (;;) {
         if (stop_) throw ProgramStop{};
-        if (const auto key = keys_.pop()) return *key;
+        if (const auto key = keys_.pop()) {
+            room_.notify_one();
+            return *key;
+        }
         wake_.wait(lock, [this] { return stop_ || !keys_.empty(); });
         LATENCY_PROBE(program_awake);
     }
+}
+
+void Console::reading_keys(bool reading) {
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        reading_ = reading;
+    }
+    room_.notify_all();
 }
 
 void Console::pause_for(std::chrono::milliseconds duration) {

@@ -41,6 +41,10 @@ public:
     void raise(unsigned error);
     FileChannels& files() { return files_; }
     Key take_key();
+    // While the line input reads, a key that finds the buffer full waits a moment for the
+    // reader to make room instead of being lost: the reader is there and takes keys as fast
+    // as they come. Keys typed ahead while nothing reads are still limited to the 15 slots.
+    void reading_keys(bool reading);
     void pause_for(std::chrono::milliseconds duration);
     void sleep(int seconds);
     [[noreturn]] void end();
@@ -67,6 +71,7 @@ private:
     bool published_screen(TextScreen& out, std::uint64_t& generation) const override;
 
     void wake();
+    bool wait_for_room(Key key);
     void hold_while_paused(std::unique_lock<std::mutex>& lock);
     void error_report(unsigned statement);
     void run(const std::function<void(Console&)>& program);
@@ -81,9 +86,11 @@ private:
     std::atomic<bool> paused_{false};
     std::atomic<bool> stop_{false};
     std::atomic<bool> event_{false};
+    std::atomic<bool> reading_{false};
 
     std::mutex wake_mutex_;
     std::condition_variable wake_;
+    std::condition_variable room_;  // A slot of the key buffer was freed.
 
     mutable std::mutex published_mutex_;
     TextScreen published_;

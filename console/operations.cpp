@@ -63,6 +63,12 @@ void console_input(Console& console, Text& variable) {
     }
     console.screen().show_cursor(true);
     console.publish();
+    // The window may hand on a burst of keys while the line reads them (see reading_keys).
+    struct Reading {
+        Console& console;
+        explicit Reading(Console& c) : console(c) { console.reading_keys(true); }
+        ~Reading() { console.reading_keys(false); }
+    } reading(console);
     for (;;) {
         const LineEditor::Step step = editor->take(console.take_key());
         variable = editor->answer();

@@ -284,7 +284,11 @@ BoxAnswer SdlHost::show_message_box(const MessageBox& box) {
                                   asks ? yes_no : ok,
                                   nullptr};
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) < 0) return BoxAnswer::failed;
+    const int shown = SDL_ShowMessageBox(&data, &pressed);
+    // SDL keeps data of its own for each thread that calls it and frees it only for threads
+    // it started itself: the program thread's is given back here.
+    SDL_TLSCleanup();
+    if (shown < 0) return BoxAnswer::failed;
     // A box closed without a button takes its default.
     if (!asks) return BoxAnswer::ok;
     return pressed == 2 ? BoxAnswer::no : BoxAnswer::yes;

@@ -34,11 +34,9 @@ void finish(ProgramRun& run) {
     })) << "the run did not end";
 }
 
-// FIXME: fails today: of 255 keys only the first 15 to 45 arrive. The window's loop reads a
-// burst of key events in one go and pushes each key at once, far faster than the line input
-// takes them, so the full buffer drops keys even while a question waits. The window side must
-// wait for room while the line input is taking keys; enable this test with that change.
-TEST(Flood, DISABLED_TwoHundredFiftyFiveKeysAtOnceAllReachTheAnswerInOrder) {
+// The window reads a burst of key events in one go, far faster than the line input takes keys:
+// while a line is read, none of them may be lost to the full buffer.
+TEST(Flood, TwoHundredFiftyFiveKeysAtOnceAllReachTheAnswerInOrder) {
     // Given the last question, the others answered
     ProgramRun run;
     ASSERT_EQ("", run.await_title());
