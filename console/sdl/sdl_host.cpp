@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "console/cell_changes.h"
 #include "console/latency_probe.h"
 #include "console/picture.h"
 #include "console/run_program.h"
@@ -28,12 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto cursor_blink = std::chrono::milliseconds(250);
 constexpr auto text_blink = std::chrono::milliseconds(500);
-
-bool has_blinking_text(const TextScreen& screen) {
-    for (int row = 1; row <= screen_rows; ++row)
-        if (sdl::row_blinks(screen, row)) return true;
-    return false;
-}
 
 class SdlHost final : public Host {
 public:

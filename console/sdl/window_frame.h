@@ -7,9 +7,6 @@
 
 namespace console::sdl {
 
-// Whether a row of the screen holds blinking text (colours 16 to 31).
-bool row_blinks(const TextScreen& screen, int row);
-
 // What the window shows, against the screen it is to show: the cells that the next frame must
 // paint. The window shows a frame only once it reached it; until then the cells stay due.
 class WindowFrame {
