@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/drive_c.h"
 #include "fuzz/fuzz_input.h"
 #include "page_generator/write_page.h"
 #include "support/temp_folder.h"
@@ -105,12 +106,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::path page;
     Text location;
     {
-        console::Console console(host, drive_c);
         unsigned error = 0;
-        page = console.files().resolve("c:\\" + answers.name + ".html", error);
+        page = console::resolve_on_drive_c(drive_c, "c:\\" + answers.name + ".html", error);
         if (!inside(page, drive_c)) fuzzing::fail("the name resolves outside drive C");
-        page_generator::write_page(console, answers);
-        location = page_generator::location_message(console, answers);
+        // The page is written as the program writes it: on a program thread of the runtime.
+        console::ProgramThread program(host, drive_c);
+        program.start([&](console::Console& c) {
+            page_generator::write_page(c, answers);
+            location = page_generator::location_message(c, answers);
+        });
+        program.join();
     }
     const bool whole = host.texts.empty();
     const bool not_opened = !whole && host.texts.front().starts_with("Line: 13 ");
