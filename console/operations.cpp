@@ -61,14 +61,15 @@ void console_input(Console& console, Text& variable) {
     } catch (const std::bad_alloc&) {
         console.out_of_memory(allocation_line_input);
     }
-    console.screen().show_cursor(true);
-    console.publish();
-    // The window may hand on a burst of keys while the line reads them (see reading_keys).
+    // The window may hand on a burst of keys while the line reads them (see reading_keys),
+    // from the moment the cursor shows that the question waits.
     struct Reading {
         Console& console;
         explicit Reading(Console& c) : console(c) { console.reading_keys(true); }
         ~Reading() { console.reading_keys(false); }
     } reading(console);
+    console.screen().show_cursor(true);
+    console.publish();
     for (;;) {
         const LineEditor::Step step = editor->take(console.take_key());
         variable = editor->answer();
