@@ -1,7 +1,7 @@
 #include "bench/subjects.h"
 
-#include "console/picture.h"
-#include "console/text_screen.h"
+#include "console/model/picture.h"
+#include "console/model/text_screen.h"
 #include "tests/e2e/program_run.h"
 
 namespace bench {

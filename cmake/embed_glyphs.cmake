@@ -62,6 +62,6 @@ foreach(glyph RANGE 255)
     string(APPEND rows "    {{${bitmap}}},\n")
 endforeach()
 file(WRITE "${OUT}" "// Generated from ${FONT} by embed_glyphs.cmake; do not edit.\n"
-    "#include \"console/glyphs.h\"\n\nnamespace console {\n\n"
+    "#include \"console/model/glyphs.h\"\n\nnamespace console {\n\n"
     "const std::array<std::array<std::uint8_t, 16>, 256> glyphs = {{\n"
     "${rows}}};\n\n}  // namespace console\n")

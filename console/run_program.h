@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "console/console.h"
-
 namespace console {
+
+class Console;
 
 // Opens the window, runs `program` on the program thread and returns the process's exit code:
 // 0 for every end of the program, 1 when no window could be opened. Each window system's host

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "console/key.h"
-#include "console/text_screen.h"
+#include "console/model/key.h"
+#include "console/model/text_screen.h"
 
 namespace console {
 

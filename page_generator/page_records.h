@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/text.h"
+#include "console/operations.h"
 #include "page_generator/page_answers.h"
 
 namespace page_generator {

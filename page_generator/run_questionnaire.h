@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/console.h"
+#include "console/operations.h"
 
 namespace page_generator {
 

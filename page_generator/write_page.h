@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/console.h"
+#include "console/operations.h"
 #include "page_generator/page_answers.h"
 
 namespace page_generator {

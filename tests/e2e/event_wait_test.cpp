@@ -16,7 +16,7 @@
 #include <mutex>
 #include <thread>
 
-#include "console/sdl/event_wait.h"
+#include "console/hosts/sdl/event_wait.h"
 #include "tests/e2e/x_session.h"
 
 namespace e2e {

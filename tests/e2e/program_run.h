@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "console/text_screen.h"
+#include "console/model/text_screen.h"
 #include "tests/e2e/processes.h"
 #include "tests/e2e/screen_match.h"
 #include "tests/e2e/x_session.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <set>
 
-#include "console/glyphs.h"
-#include "console/picture.h"
+#include "console/model/glyphs.h"
+#include "console/model/picture.h"
 
 namespace e2e {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/text_screen.h"
+#include "console/model/text_screen.h"
 #include "tests/e2e/x_session.h"
 
 namespace e2e {

@@ -3,8 +3,16 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/e2e/png_file.h"
 #include "tests/e2e/program_run.h"
+#include "tools/png_file.h"
+
+namespace {
+
+bool write_png(const e2e::Image& image, const std::filesystem::path& file) {
+    return tools::write_png(image.pixels.data(), image.width, image.height, file);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace e2e;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/picture.h"
+#include "console/model/picture.h"
 #include "tests/e2e/box_text.h"
 #include "tests/e2e/program_run.h"
 

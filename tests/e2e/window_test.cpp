@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "console/picture.h"
+#include "console/model/picture.h"
 #include "tests/e2e/program_run.h"
 
 namespace e2e {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "console/picture.h"
+#include "console/model/picture.h"
 #include "tests/e2e/program_run.h"
 #include "tests/e2e/screen_match.h"
 

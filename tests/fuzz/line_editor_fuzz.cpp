@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/line_editor.h"
-#include "console/text_screen.h"
+#include "console/model/line_editor.h"
+#include "console/model/text_screen.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/picture.h"
+#include "console/model/picture.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {

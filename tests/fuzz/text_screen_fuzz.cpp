@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/text_screen.h"
+#include "console/model/text_screen.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/plain_screen.h"
 

@@ -1,5 +1,5 @@
 // The system's code page and the file system's UTF-8.
-#include "console/code_page.h"
+#include "console/model/code_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/line_editor.h"
+#include "console/model/line_editor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The PC keyboard's keys, as every window system's host hands them on.
-#include "console/pc_keys.h"
+#include "console/model/pc_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/picture.h"
+#include "console/model/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/glyphs.h"
+#include "console/model/glyphs.h"
 
 namespace console {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/text_screen.h"
+#include "console/model/text_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "console/line_editor.h"
+#include "console/model/line_editor.h"
 #include "support/test_host.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/runtime/console.h"
 #include "console/host.h"
-#include "console/picture.h"
+#include "console/model/picture.h"
 #include "support/temp_folder.h"
 
 namespace testing_support {

@@ -1,0 +1,94 @@
+// The file channels' system calls on Windows, where drive C is the real drive C: the page path
+// goes to the system as the program gives it, in the system's ANSI code page.
+#include <windows.h>
+
+#include <string>
+
+#include "console/files/file_channels.h"
+#include "console/files/os_files.h"
+#include "console/files/windows/windows_failures.h"
+
+namespace console {
+
+namespace {
+
+HANDLE handle_of(os_files::Handle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+unsigned failed_open(DWORD error_code) {
+    return open_error(open_failure_of_windows_error(error_code));
+}
+
+}  // namespace
+
+std::filesystem::path start_folder() {
+    // Drive C is no folder here; the start folder only matters to relative names, which the
+    // system resolves itself.
+    return {};
+}
+
+namespace os_files {
+
+unsigned open_output(const std::filesystem::path&, const Text& name, Handle& handle) {
+    // The system would stop reading the name at a NUL byte and open another file.
+    if (name.find('\0') != Text::npos) return open_error(OpenFailure::invalid_name);
+    // Sharing reading and writing, as a file opened for output always has. OPEN_ALWAYS keeps
+    // an existing file's bytes until the open has succeeded; a file with the read-only
+    // attribute fails the open itself and stays as it is.
+    const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return failed_open(GetLastError());
+    if (GetLastError() == ERROR_ALREADY_EXISTS && GetFileType(file) == FILE_TYPE_DISK) {
+        // The system refuses a read-only file already, but not for every user on every
+        // system (Wine run by root opens it): the attribute decides before anything is lost.
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (GetFileInformationByHandle(file, &information) &&
+            (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+            CloseHandle(file);
+            return open_error(OpenFailure::read_only_file);
+        }
+        if (!SetEndOfFile(file)) {
+            const DWORD error_code = GetLastError();
+            CloseHandle(file);
+            return failed_open(error_code);
+        }
+    }
+    handle = reinterpret_cast<Handle>(file);
+    return 0;
+}
+
+unsigned write_all(Handle handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(handle_of(handle), bytes.data(), wanted, &written, nullptr))
+            return write_error(write_failure_of_windows_error(GetLastError()));
+        if (written == 0) return write_error(WriteFailure::short_write);
+        bytes.remove_prefix(written);
+    }
+    return 0;
+}
+
+bool close(Handle handle) {
+    return CloseHandle(handle_of(handle)) != 0;
+}
+
+Text location(const std::filesystem::path&, const Text& name) {
+    const std::string path(name.c_str());
+    std::string full(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return path;
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
+}
+
+}  // namespace os_files
+
+}  // namespace console

@@ -1,0 +1,87 @@
+#pragma once
+
+// The Win32 host: the window, its picture and its keys, on the process's main thread. Only
+// console/win32 includes <windows.h> for the window.
+#include <windows.h>
+// The runtime has a MessageBox of its own; the system's is called by its ANSI name.
+#undef MessageBox
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "console/runtime/console.h"
+#include "console/host.h"
+#include "console/model/picture.h"
+
+namespace console::win32 {
+
+// Posted by the program thread: a new screen was published, or the program ended.
+constexpr UINT wake_message = WM_APP + 1;
+
+class Win32Host final : public Host {
+public:
+    Win32Host();
+    ~Win32Host() override;
+    Win32Host(const Win32Host&) = delete;
+    Win32Host& operator=(const Win32Host&) = delete;
+
+    // Opens the window; false when none can be made. Then runs the program until it ends.
+    bool open();
+    int run(const std::function<void(Console&)>& program);
+
+    void screen_changed() override;
+    BoxAnswer show_message_box(const MessageBox& box) override;
+    void program_ended(int exit_code) override;
+
+    LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // Keys (win32_host.cpp).
+    bool key_down(WPARAM virtual_key, LPARAM flags);
+    void character(WPARAM byte);
+
+    // The picture (win32_window.cpp).
+    void take_screen();
+    void update_picture();
+    void paint_window();
+    void place_window();
+    void toggle_full_screen();
+    void keep_size();
+    void plan_blink();
+    int scale() const;
+    BlinkPhase phase(Clock::time_point now) const;
+    RECT picture_rect() const;
+
+    HWND window_ = nullptr;
+    WindowSide* console_ = nullptr;
+    ProgramThread* program_ = nullptr;
+    std::atomic<bool> wake_due_{false};
+    std::atomic<bool> ended_{false};
+    std::atomic<int> exit_code_{0};
+
+    HDC picture_dc_ = nullptr;
+    HBITMAP picture_bitmap_ = nullptr;
+    HGDIOBJ old_bitmap_ = nullptr;
+    std::uint32_t* pixels_ = nullptr;  // The DIB section's 640x400 pixels, top row first.
+
+    TextScreen shown_;    // The screen as last published.
+    TextScreen painted_;  // The screen as the picture shows it.
+    BlinkPhase painted_phase_;
+    std::uint64_t generation_ = 0;
+    bool repaint_all_ = true;
+    bool blinking_text_ = false;
+    bool blink_timer_ = false;
+    Clock::time_point start_;
+    Clock::time_point blink_epoch_;  // The cursor comes back on at every change.
+
+    bool full_screen_ = false;
+    bool placing_ = false;  // Set while the host itself moves the window.
+    WINDOWPLACEMENT windowed_{};
+    UINT dpi_ = 96;
+};
+
+}  // namespace console::win32

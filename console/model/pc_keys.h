@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/model/key.h"
+
+namespace console {
+
+// The keys of the PC keyboard that the runtime tells apart, whatever window system reports
+// them. Each host only names the key it saw; what the key gives is the table's business.
+// clang-format off
+enum class PcKey : std::uint8_t {
+    enter, backspace, tab, escape, space,
+    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    home, up, page_up, left, right, end, down, page_down, insert, del,
+    pause, scroll_lock,
+    a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
+    digit_1, digit_2, digit_3, digit_4, digit_5, digit_6, digit_7, digit_8, digit_9, digit_0,
+    minus, equals, left_bracket, right_bracket, backslash, semicolon, quote, backquote, comma,
+    period, slash,
+};
+// clang-format on
+
+// The modifiers held with a key. Alt outranks Ctrl, and Ctrl outranks Shift.
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// What a key-down means to the runtime.
+enum class KeyAction : std::uint8_t {
+    none,         // Nothing at all (Scroll Lock, a lock switching off).
+    key,          // A key for the key buffer: `key`.
+    text,         // A character key: the window system delivers its character.
+    other,        // A key-down that gives no key but ends a wait: Shift, Ctrl or Alt alone.
+    pause,        // Pause.
+    brk,          // Ctrl+Break.
+    full_screen,  // Alt+Enter.
+};
+
+struct KeyDown {
+    KeyAction action = KeyAction::none;
+    Key key{};
+    friend bool operator==(const KeyDown&, const KeyDown&) = default;
+};
+
+// What the key gives with these modifiers held.
+KeyDown pc_key_down(PcKey key, Modifiers modifiers);
+
+// Whether the key gives a character of its own when typed alone or with Shift.
+bool is_character_key(PcKey key);
+
+}  // namespace console

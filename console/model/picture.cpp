@@ -1,0 +1,29 @@
+#include "console/model/picture.h"
+
+#include "console/model/glyphs.h"
+
+namespace console {
+
+void paint_cells(const TextScreen& screen, BlinkPhase phase, CellArea area, std::uint32_t* pixels,
+                 int pitch) {
+    for (int row = area.first_row; row <= area.last_row; ++row) {
+        for (int column = area.first_column; column <= area.last_column; ++column) {
+            const Cell& cell = screen.at(row, column);
+            const bool blinks = cell.foreground >= 16;
+            const std::uint32_t ink = palette[cell.foreground & 15];
+            const std::uint32_t paper = palette[cell.background & 15];
+            const auto& glyph = glyphs[cell.byte];
+            const bool has_cursor = screen.cursor_shown() && phase.cursor_on &&
+                                    row == screen.row() && column == screen.column();
+            std::uint32_t* out =
+                pixels + static_cast<std::ptrdiff_t>((row - 1) * 16) * pitch + (column - 1) * 8;
+            for (int y = 0; y < 16; ++y, out += pitch) {
+                unsigned bits = (blinks && !phase.text_visible) ? 0u : glyph[y];
+                if (has_cursor && y == cursor_pixel_row) bits = 0xFF;
+                for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80u >> x)) ? ink : paper;
+            }
+        }
+    }
+}
+
+}  // namespace console

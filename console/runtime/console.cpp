@@ -1,0 +1,237 @@
+#include "console/runtime/console.h"
+
+#include <cstdio>
+#include <new>
+
+#include "console/model/errors.h"
+#include "console/runtime/latency_probe.h"
+
+namespace console {
+
+namespace {
+
+// The allocation numbers of the "Out of memory" boxes.
+constexpr unsigned allocation_elsewhere = 18;
+
+std::string one_line(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+}  // namespace
+
+Console::Console(Host& host, std::filesystem::path drive_c)
+    : host_(host), files_(std::move(drive_c)) {
+    published_ = screen_;
+}
+
+Console::~Console() {
+    if (program_thread_.joinable()) {
+        request_close();
+        program_thread_.join();
+    }
+}
+
+void Console::start(std::function<void(Console&)> program) {
+    program_thread_ = std::thread([this, program = std::move(program)] { run(program); });
+}
+
+void Console::join() {
+    if (program_thread_.joinable()) program_thread_.join();
+}
+
+void Console::run(const std::function<void(Console&)>& program) {
+    try {
+        try {
+            program(*this);
+        } catch (const std::bad_alloc&) {
+            out_of_memory(allocation_elsewhere);
+        }
+    } catch (const ProgramStop&) {
+    }
+    files_.close_all();
+    host_.program_ended(0);
+}
+
+// The window side.
+
+void Console::wake() {
+    // Taking the mutex orders the flag change before the waiter's next look at it.
+    { std::lock_guard<std::mutex> lock(wake_mutex_); }
+    wake_.notify_all();
+}
+
+bool Console::press_key(Key key) {
+    // A key after Pause only resumes, and is itself discarded.
+    if (paused_.exchange(false)) {
+        wake();
+        return true;
+    }
+    bool kept = keys_.push(key);
+    if (!kept && reading_) kept = wait_for_room(key);
+    LATENCY_PROBE(key_buffered);
+    key_downs_.fetch_add(1);
+    wake();
+    return kept;
+}
+
+bool Console::wait_for_room(Key key) {
+    // Long enough for any take of the line input, short enough that the window never seems
+    // to hang when the reader is held (a bell's pause).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    std::unique_lock<std::mutex> lock(wake_mutex_);
+    for (;;) {
+        if (keys_.push(key)) return true;
+        if (!reading_ || stop_) return false;
+        if (room_.wait_until(lock, deadline) == std::cv_status::timeout) return keys_.push(key);
+    }
+}
+
+void Console::press_other() {
+    if (paused_.exchange(false)) {
+        wake();
+        return;
+    }
+    key_downs_.fetch_add(1);
+    wake();
+}
+
+void Console::press_pause() {
+    paused_ = true;
+    event_ = true;
+    key_downs_.fetch_add(1);
+    wake();
+}
+
+void Console::press_break() {
+    request_close();
+}
+
+void Console::request_close() {
+    stop_ = true;
+    event_ = true;
+    wake();
+}
+
+bool Console::published_screen(TextScreen& out, std::uint64_t& generation) const {
+    std::lock_guard<std::mutex> lock(published_mutex_);
+    if (generation == published_generation_) return false;
+    out = published_;
+    generation = published_generation_;
+    return true;
+}
+
+// The program thread.
+
+void Console::publish() {
+    {
+        std::lock_guard<std::mutex> lock(published_mutex_);
+        if (published_ == screen_) return;
+        published_ = screen_;
+        ++published_generation_;
+    }
+    LATENCY_PROBE(screen_published);
+    host_.screen_changed();
+}
+
+void Console::raise(unsigned error) {
+    if (pending_error_ != 0) return;
+    pending_error_ = error;
+    event_ = true;
+}
+
+Key Console::take_key() {
+    std::unique_lock<std::mutex> lock(wake_mutex_);
+    for (;;) {
+        if (stop_) throw ProgramStop{};
+        if (const auto key = keys_.pop()) {
+            room_.notify_one();
+            return *key;
+        }
+        wake_.wait(lock, [this] { return stop_ || !keys_.empty(); });
+        LATENCY_PROBE(program_awake);
+    }
+}
+
+void Console::reading_keys(bool reading) {
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        reading_ = reading;
+    }
+    room_.notify_all();
+}
+
+void Console::pause_for(std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    std::unique_lock<std::mutex> lock(wake_mutex_);
+    if (wake_.wait_until(lock, deadline, [this] { return stop_.load(); })) throw ProgramStop{};
+}
+
+void Console::hold_while_paused(std::unique_lock<std::mutex>& lock) {
+    wake_.wait(lock, [this] { return !paused_ || stop_; });
+    if (stop_) throw ProgramStop{};
+}
+
+void Console::sleep(int seconds) {
+    const auto keys_before = key_downs_.load();
+    const bool for_a_key = seconds <= 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto woken = [&] { return stop_ || paused_ || key_downs_ != keys_before; };
+    std::unique_lock<std::mutex> lock(wake_mutex_);
+    for (;;) {
+        hold_while_paused(lock);
+        if (key_downs_ != keys_before) return;
+        if (for_a_key)
+            wake_.wait(lock, woken);
+        else if (!wake_.wait_until(lock, deadline, woken))
+            return;
+    }
+}
+
+void Console::end() {
+    files_.close_all();
+    screen_.set_scroll_region(prompt_row, prompt_row);
+    screen_.locate(prompt_row, 1);
+    screen_.end_line();
+    screen_.print("Press any key to continue", false);
+    // Keys typed before the prompt can be seen are dropped; the first key after it answers.
+    keys_.discard();
+    publish();
+    take_key();
+    throw ProgramStop{};
+}
+
+void Console::check(unsigned statement) {
+    if (!event_.exchange(false)) return;
+    {
+        std::unique_lock<std::mutex> lock(wake_mutex_);
+        hold_while_paused(lock);
+    }
+    if (pending_error_ != 0) error_report(statement);
+    // A close request while the report was open ends the program before the next statement.
+    if (stop_) throw ProgramStop{};
+}
+
+void Console::error_report(unsigned statement) {
+    const MessageBox box{report_title(pending_error_), report_text(statement, pending_error_),
+                         BoxButtons::yes_no};
+    BoxAnswer answer = host_.show_message_box(box);
+    if (answer == BoxAnswer::failed) {
+        // No box could be shown: say it where a user can still read it, and go on as with Yes.
+        std::fprintf(stderr, "%s: %s\n", box.title.c_str(), one_line(box.text).c_str());
+        answer = BoxAnswer::yes;
+    }
+    if (answer == BoxAnswer::no) throw ProgramStop{};
+    pending_error_ = 0;
+}
+
+void Console::out_of_memory(unsigned allocation) {
+    const MessageBox box{out_of_memory_title(allocation), std::string(out_of_memory_text),
+                         BoxButtons::ok};
+    if (host_.show_message_box(box) == BoxAnswer::failed)
+        std::fprintf(stderr, "%s: %s\n", box.title.c_str(), box.text.c_str());
+    throw ProgramStop{};
+}
+
+}  // namespace console

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "console/files/file_channels.h"
+#include "console/operations.h"
+#include "console/host.h"
+#include "console/model/key.h"
+#include "console/runtime/key_buffer.h"
+#include "console/model/text.h"
+#include "console/model/text_screen.h"
+#include "console/window_side.h"
+
+namespace console {
+
+// Thrown on the program thread to stop it for good; caught where the thread began.
+struct ProgramStop {};
+
+class ProgramThread;
+
+// The console runtime as the program thread sees it: the text screen, the key buffer, the waits,
+// the file channels and the pending error. Only the program thread touches them. The window's
+// entries are private here: a host reaches them through ProgramThread::window(), and they use
+// atomics and one condition variable only.
+class Console final : private WindowSide {
+public:
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // The program thread's side, used by the operations below.
+    TextScreen& screen() { return screen_; }
+    void publish();
+    bool error_pending() const { return pending_error_ != 0; }
+    void raise(unsigned error);
+    FileChannels& files() { return files_; }
+    Key take_key();
+    // While the line input reads, a key that finds the buffer full waits a moment for the
+    // reader to make room instead of being lost: the reader is there and takes keys as fast
+    // as they come. Keys typed ahead while nothing reads are still limited to the 15 slots.
+    void reading_keys(bool reading);
+    void pause_for(std::chrono::milliseconds duration);
+    void sleep(int seconds);
+    [[noreturn]] void end();
+    void check(unsigned statement);
+    // Shows an "Out of memory" box for the allocation and stops the program.
+    [[noreturn]] void out_of_memory(unsigned allocation);
+
+private:
+    friend class ProgramThread;
+    Console(Host& host, std::filesystem::path drive_c);
+
+    // Starts `program` on the program thread. When it has stopped, the file channels are
+    // closed and the host is told the exit code.
+    void start(std::function<void(Console&)> program);
+    // Waits for the program thread; the host calls it once program_ended has been called.
+    void join();
+
+    // The window side's entries.
+    bool press_key(Key key) override;
+    void press_other() override;
+    void press_pause() override;
+    void press_break() override;
+    void request_close() override;
+    bool published_screen(TextScreen& out, std::uint64_t& generation) const override;
+
+    void wake();
+    bool wait_for_room(Key key);
+    void hold_while_paused(std::unique_lock<std::mutex>& lock);
+    void error_report(unsigned statement);
+    void run(const std::function<void(Console&)>& program);
+
+    Host& host_;
+    TextScreen screen_;
+    FileChannels files_;
+    unsigned pending_error_ = 0;  // The error raised and not yet reported.
+
+    KeyBuffer keys_;
+    std::atomic<std::uint64_t> key_downs_{0};
+    std::atomic<bool> paused_{false};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> event_{false};
+    std::atomic<bool> reading_{false};
+
+    std::mutex wake_mutex_;
+    std::condition_variable wake_;
+    std::condition_variable room_;  // A slot of the key buffer was freed.
+
+    mutable std::mutex published_mutex_;
+    TextScreen published_;
+    std::uint64_t published_generation_ = 0;
+
+    std::thread program_thread_;
+};
+
+// The program's run as a host holds it: it starts and joins the program thread and hands the
+// window its side of the console. The screen and the channels stay out of the host's reach.
+class ProgramThread {
+public:
+    // Drive C is the folder given, or the one the program was started in.
+    ProgramThread(Host& host, std::filesystem::path drive_c) : console_(host, std::move(drive_c)) {}
+    explicit ProgramThread(Host& host) : console_(host, start_folder()) {}
+
+    void start(std::function<void(Console&)> program) { console_.start(std::move(program)); }
+    void join() { console_.join(); }
+    WindowSide& window() { return console_; }
+    const WindowSide& window() const { return console_; }
+
+private:
+    Console console_;
+};
+
+}  // namespace console

@@ -1,0 +1,64 @@
+// Where the picture goes on the window's surface, and the desktop's density factor.
+#include "console/hosts/sdl/paint_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using console::sdl::density_factor;
+using console::sdl::paint_layout;
+using console::sdl::PaintLayout;
+
+TEST(PaintLayout, PaintsDirectlyOnlyIntoASurfaceWithRoomForThePicture) {
+    struct Row {
+        const char* what;
+        int width, height;
+        bool picture_format;
+        PaintLayout expected;
+    };
+    const Row rows[] = {
+        {"the window's own size", 640, 400, true, {true, 1, 0, 0}},
+        {"another pixel format", 640, 400, false, {false, 1, 0, 0}},
+        {"a pixel narrower", 639, 400, true, {false, 1, 0, 0}},
+        {"a pixel shorter", 640, 399, true, {false, 1, 0, 0}},
+        {"a tiling cell", 500, 300, true, {false, 1, -70, -50}},
+        {"a pixel wider, no room for a margin", 641, 401, true, {true, 1, 0, 0}},
+        {"a larger surface centres the picture", 800, 600, true, {false, 1, 80, 100}},
+        {"double density", 1280, 800, true, {false, 2, 0, 0}},
+        {"a full screen of 1280x1024", 1280, 1024, true, {false, 2, 0, 112}},
+        {"a full screen of 1920x1080", 1920, 1080, true, {false, 2, 320, 140}},
+    };
+    for (const Row& row : rows) {
+        const PaintLayout got = paint_layout(row.width, row.height, row.picture_format);
+        EXPECT_EQ(row.expected.direct, got.direct) << row.what;
+        EXPECT_EQ(row.expected.scale, got.scale) << row.what;
+        EXPECT_EQ(row.expected.left, got.left) << row.what;
+        EXPECT_EQ(row.expected.top, got.top) << row.what;
+    }
+}
+
+TEST(DensityFactor, IsTheWholePartOfTheDesktopsDpiOver96) {
+    struct Row {
+        const char* resources;
+        int expected;
+    };
+    const Row rows[] = {
+        {"Xft.dpi:\t192\n", 2},
+        {"Xft.dpi:\t144\n", 1},
+        {"Xft.dpi:\t96\n", 1},
+        {"Xft.dpi:\t288\n", 3},
+        {"Xft.dpi:\t191.9\n", 1},
+        {"Xft.dpi: 192", 2},
+        {"Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n", 2},
+        {"Xcursor.size:\t48\n", 1},
+        {"Xft.dpi:\tmany\n", 1},
+        {"Xft.dpi:\t48\n", 1},
+        {"", 1},
+        {nullptr, 1},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.expected, density_factor(row.resources))
+            << (row.resources ? row.resources : "no resources");
+}
+
+}  // namespace

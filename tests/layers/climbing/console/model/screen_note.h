@@ -1,0 +1,4 @@
+#pragma once
+
+// A model header that reaches up into the runtime: the layer check must refuse it.
+#include "console/runtime/console.h"
