@@ -16,9 +16,9 @@ public:
     // key is lost.
     virtual bool press_key(Key key) = 0;
     virtual void
-    press_other() = 0;  // A key-down that gives none: Shift, Ctrl or Alt alone, a lock on.
+    press_keyless() = 0;  // A key-down that gives none: Shift, Ctrl or Alt alone, a lock on.
     virtual void press_pause() = 0;
-    virtual void press_break() = 0;
+    virtual void press_ctrl_break() = 0;
     virtual void request_close() = 0;
     // Copies the published screen when it changed since `generation`, and updates it.
     virtual bool published_screen(TextScreen& out, std::uint64_t& generation) const = 0;

@@ -13,6 +13,8 @@ char32_t from_windows_1252(std::uint8_t byte);
 std::uint8_t to_windows_1252(char32_t character);
 
 std::string utf8_from_windows_1252(std::string_view bytes);
+// The UTF-8 bytes of one character, appended to `out`.
+void append_utf8(std::string& out, char32_t character);
 // Malformed UTF-8 gives '?' for each byte that does not start a character.
 std::string windows_1252_from_utf8(std::string_view utf8);
 

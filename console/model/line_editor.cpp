@@ -1,11 +1,25 @@
 #include "console/model/line_editor.h"
 
+#include <cstdint>
+
 namespace console {
 
 namespace {
 
 constexpr char quote = '"';
 constexpr char comma = ',';
+
+// The one-byte keys that edit the line instead of going into it.
+constexpr std::uint8_t bell = 7;       // Ctrl+G: a pause, nothing added.
+constexpr std::uint8_t backspace = 8;  // Backspace, Ctrl+H.
+constexpr std::uint8_t tab = 9;        // Tab, Ctrl+I: spaces to the next multiple of eight.
+constexpr std::uint8_t enter = 13;     // Enter, Ctrl+M.
+constexpr std::size_t tab_width = 8;
+
+// Ctrl+J, Ctrl+K, Ctrl+L and Ctrl with the backslash, ], 6 or minus key add nothing.
+constexpr bool is_ignored_control(std::uint8_t byte) {
+    return (byte >= 10 && byte <= 12) || (byte >= 28 && byte <= 31);
+}
 
 // Whether a line can be read as one value: a leading quote closes at most once, with nothing
 // after it, and a comma outside quotes would start a second value.
@@ -32,27 +46,19 @@ LineEditor::LineEditor(TextScreen& screen) : screen_(screen), start_(screen) {
 }
 
 LineEditor::Step LineEditor::take(Key key) {
-    if (key.two_byte()) return Step::more;
+    if (key.two_byte() || is_ignored_control(key.code)) return Step::more;
     switch (key.code) {
-        case 13:
+        case enter:
             screen_.print({}, true);
             return Step::done;
-        case 8:
+        case backspace:
             if (!line_.empty()) remove_last();
             return Step::more;
-        case 9:
-            for (std::size_t n = 8 - line_.size() % 8; n > 0; --n) append(' ');
+        case tab:
+            for (std::size_t n = tab_width - line_.size() % tab_width; n > 0; --n) append(' ');
             return Step::more;
-        case 7:
+        case bell:
             return Step::pause;
-        case 10:
-        case 11:
-        case 12:
-        case 28:
-        case 29:
-        case 30:
-        case 31:
-            return Step::more;
         default:
             append(static_cast<char>(key.code));
             return Step::more;

@@ -7,10 +7,20 @@ namespace console {
 
 namespace {
 
-// `nothing` still ends a wait; `ignored` does not even do that (Scroll Lock).
-enum class Give : std::uint8_t { nothing, ignored, byte, scan, text, pause, brk, full_screen };
+// What a key gives: a byte or a scan code (a key), its character, a keyless press (ends a
+// wait), or nothing at all (Scroll Lock).
+enum class Give : std::uint8_t {
+    keyless,
+    nothing,
+    byte,
+    scan,
+    text,
+    pause,
+    ctrl_break,
+    full_screen
+};
 struct Gives {
-    Give what = Give::nothing;
+    Give what = Give::keyless;
     std::uint8_t value = 0;
 };
 constexpr Gives B(std::uint8_t b) {
@@ -20,10 +30,10 @@ constexpr Gives X(std::uint8_t scan) {
     return {Give::scan, scan};
 }
 constexpr Gives T{Give::text, 0};
-constexpr Gives __{Give::nothing, 0};
-constexpr Gives NO{Give::ignored, 0};
+constexpr Gives KEYLESS{Give::keyless, 0};
+constexpr Gives NOTHING{Give::nothing, 0};
 constexpr Gives PAUSE{Give::pause, 0};
-constexpr Gives BREAK{Give::brk, 0};
+constexpr Gives BREAK{Give::ctrl_break, 0};
 constexpr Gives FULL{Give::full_screen, 0};
 
 struct Row {
@@ -63,7 +73,7 @@ constexpr Row table[] = {
     {PcKey::insert,           X(0x52),  X(0x52),  X(0x92),  X(0xA2)},
     {PcKey::del,              X(0x53),  X(0x53),  X(0x93),  X(0xA3)},
     {PcKey::pause,            PAUSE,    PAUSE,    BREAK,    PAUSE},
-    {PcKey::scroll_lock,      NO,       NO,       BREAK,    NO},
+    {PcKey::scroll_lock,      NOTHING,  NOTHING,  BREAK,    NOTHING},
     {PcKey::a, T, T, B(1),  X(0x1E)}, {PcKey::b, T, T, B(2),  X(0x30)}, {PcKey::c, T, T, B(3),  X(0x2E)},
     {PcKey::d, T, T, B(4),  X(0x20)}, {PcKey::e, T, T, B(5),  X(0x12)}, {PcKey::f, T, T, B(6),  X(0x21)},
     {PcKey::g, T, T, B(7),  X(0x22)}, {PcKey::h, T, T, B(8),  X(0x23)}, {PcKey::i, T, T, B(9),  X(0x17)},
@@ -73,22 +83,22 @@ constexpr Row table[] = {
     {PcKey::s, T, T, B(19), X(0x1F)}, {PcKey::t, T, T, B(20), X(0x14)}, {PcKey::u, T, T, B(21), X(0x16)},
     {PcKey::v, T, T, B(22), X(0x2F)}, {PcKey::w, T, T, B(23), X(0x11)}, {PcKey::x, T, T, B(24), X(0x2D)},
     {PcKey::y, T, T, B(25), X(0x15)}, {PcKey::z, T, T, B(26), X(0x2C)},
-    {PcKey::digit_1, T, T, __,    X(0x78)}, {PcKey::digit_2, T, T, B(0),  X(0x79)},
-    {PcKey::digit_3, T, T, __,    X(0x7A)}, {PcKey::digit_4, T, T, __,    X(0x7B)},
-    {PcKey::digit_5, T, T, __,    X(0x7C)}, {PcKey::digit_6, T, T, B(30), X(0x7D)},
-    {PcKey::digit_7, T, T, __,    X(0x7E)}, {PcKey::digit_8, T, T, __,    X(0x7F)},
-    {PcKey::digit_9, T, T, __,    X(0x80)}, {PcKey::digit_0, T, T, __,    X(0x81)},
-    {PcKey::minus,         T, T, B(31),  X(0x82)},
-    {PcKey::equals,        T, T, __,     X(0x83)},
-    {PcKey::left_bracket,  T, T, B(27),  X(0x1A)},
-    {PcKey::right_bracket, T, T, B(29),  X(0x1B)},
-    {PcKey::backslash,     T, T, B(28),  X(0x2B)},
-    {PcKey::semicolon,     T, T, __,     X(0x27)},
-    {PcKey::quote,         T, T, __,     X(0x28)},
-    {PcKey::backquote,     T, T, __,     X(0x29)},
-    {PcKey::comma,         T, T, __,     X(0x33)},
-    {PcKey::period,        T, T, __,     X(0x34)},
-    {PcKey::slash,         T, T, __,     X(0x35)},
+    {PcKey::digit_1, T, T, KEYLESS, X(0x78)}, {PcKey::digit_2, T, T, B(0),    X(0x79)},
+    {PcKey::digit_3, T, T, KEYLESS, X(0x7A)}, {PcKey::digit_4, T, T, KEYLESS, X(0x7B)},
+    {PcKey::digit_5, T, T, KEYLESS, X(0x7C)}, {PcKey::digit_6, T, T, B(30),   X(0x7D)},
+    {PcKey::digit_7, T, T, KEYLESS, X(0x7E)}, {PcKey::digit_8, T, T, KEYLESS, X(0x7F)},
+    {PcKey::digit_9, T, T, KEYLESS, X(0x80)}, {PcKey::digit_0, T, T, KEYLESS, X(0x81)},
+    {PcKey::minus,         T, T, B(31),   X(0x82)},
+    {PcKey::equals,        T, T, KEYLESS, X(0x83)},
+    {PcKey::left_bracket,  T, T, B(27),   X(0x1A)},
+    {PcKey::right_bracket, T, T, B(29),   X(0x1B)},
+    {PcKey::backslash,     T, T, B(28),   X(0x2B)},
+    {PcKey::semicolon,     T, T, KEYLESS, X(0x27)},
+    {PcKey::quote,         T, T, KEYLESS, X(0x28)},
+    {PcKey::backquote,     T, T, KEYLESS, X(0x29)},
+    {PcKey::comma,         T, T, KEYLESS, X(0x33)},
+    {PcKey::period,        T, T, KEYLESS, X(0x34)},
+    {PcKey::slash,         T, T, KEYLESS, X(0x35)},
 };
 // clang-format on
 
@@ -115,16 +125,16 @@ KeyDown from(Gives gives) {
             return {KeyAction::text, {}};
         case Give::pause:
             return {KeyAction::pause, {}};
-        case Give::brk:
-            return {KeyAction::brk, {}};
+        case Give::ctrl_break:
+            return {KeyAction::ctrl_break, {}};
         case Give::full_screen:
             return {KeyAction::full_screen, {}};
-        case Give::ignored:
-            return {KeyAction::none, {}};
         case Give::nothing:
+            return {KeyAction::nothing, {}};
+        case Give::keyless:
             break;
     }
-    return {KeyAction::other, {}};
+    return {KeyAction::keyless, {}};
 }
 
 }  // namespace

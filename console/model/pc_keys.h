@@ -28,19 +28,21 @@ struct Modifiers {
     bool alt = false;
 };
 
-// What a key-down means to the runtime.
+// What a key-down means to the runtime. One vocabulary for every layer: a key-down gives a key,
+// or is a keyless press (it gives no key but counts as a press: it ends a wait), or does
+// nothing at all.
 enum class KeyAction : std::uint8_t {
-    none,         // Nothing at all (Scroll Lock, a lock switching off).
-    key,          // A key for the key buffer: `key`.
+    nothing,      // Nothing at all (Scroll Lock, a lock switching off).
+    key,          // Gives a key for the key buffer: `key`.
     text,         // A character key: the window system delivers its character.
-    other,        // A key-down that gives no key but ends a wait: Shift, Ctrl or Alt alone.
+    keyless,      // A keyless press: Shift, Ctrl or Alt alone, Ctrl with a key that gives none.
     pause,        // Pause.
-    brk,          // Ctrl+Break.
+    ctrl_break,   // Ctrl+Break.
     full_screen,  // Alt+Enter.
 };
 
 struct KeyDown {
-    KeyAction action = KeyAction::none;
+    KeyAction action = KeyAction::nothing;
     Key key{};
     friend bool operator==(const KeyDown&, const KeyDown&) = default;
 };

@@ -88,7 +88,7 @@ bool Console::wait_for_room(Key key) {
     }
 }
 
-void Console::press_other() {
+void Console::press_keyless() {
     if (paused_.exchange(false)) {
         wake();
         return;
@@ -104,7 +104,7 @@ void Console::press_pause() {
     wake();
 }
 
-void Console::press_break() {
+void Console::press_ctrl_break() {
     request_close();
 }
 

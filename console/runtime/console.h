@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "console/files/file_channels.h"
-#include "console/operations.h"
 #include "console/host.h"
 #include "console/model/key.h"
-#include "console/runtime/key_buffer.h"
 #include "console/model/text.h"
 #include "console/model/text_screen.h"
+#include "console/operations.h"
+#include "console/runtime/key_buffer.h"
 #include "console/window_side.h"
 
 namespace console {
@@ -65,9 +65,9 @@ private:
 
     // The window side's entries.
     bool press_key(Key key) override;
-    void press_other() override;
+    void press_keyless() override;
     void press_pause() override;
-    void press_break() override;
+    void press_ctrl_break() override;
     void request_close() override;
     bool published_screen(TextScreen& out, std::uint64_t& generation) const override;
 

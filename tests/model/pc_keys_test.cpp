@@ -50,13 +50,13 @@ TEST(PcKeys, EachKeyGivesItsByteOrScanCodeForEachModifier) {
         {"Alt+letter", PcKey::a, alt, scan(0x1E)},
         {"a letter is the window system's text", PcKey::a, shift, just(KeyAction::text)},
         {"Ctrl+2 is byte 0", PcKey::digit_2, ctrl, {KeyAction::key, Key{0, 0}}},
-        {"Ctrl+1 gives nothing but ends a wait", PcKey::digit_1, ctrl, just(KeyAction::other)},
+        {"Ctrl+1 gives nothing but ends a wait", PcKey::digit_1, ctrl, just(KeyAction::keyless)},
         {"Ctrl+minus", PcKey::minus, ctrl, byte(31)},
         {"Alt+0", PcKey::digit_0, alt, scan(0x81)},
         {"Pause", PcKey::pause, none, just(KeyAction::pause)},
-        {"Ctrl+Pause is Break", PcKey::pause, ctrl, just(KeyAction::brk)},
-        {"Scroll Lock does nothing", PcKey::scroll_lock, none, just(KeyAction::none)},
-        {"Ctrl+Scroll Lock is Break", PcKey::scroll_lock, ctrl, just(KeyAction::brk)},
+        {"Ctrl+Pause is Break", PcKey::pause, ctrl, just(KeyAction::ctrl_break)},
+        {"Scroll Lock does nothing", PcKey::scroll_lock, none, just(KeyAction::nothing)},
+        {"Ctrl+Scroll Lock is Break", PcKey::scroll_lock, ctrl, just(KeyAction::ctrl_break)},
         {"Alt outranks Ctrl", PcKey::f1, {false, true, true}, scan(0x68)},
     };
     for (const Row& row : rows)

@@ -85,7 +85,7 @@ TEST(Questionnaire, KeysDuringTheClosingWaitsDoNotAnswerThePrompt) {
 
     ASSERT_TRUE(run.wait_for_row(25, "Press any key to continue"));
     EXPECT_FALSE(run.ended());
-    run.press_other();
+    run.press_keyless();
     EXPECT_FALSE(run.ended());
     run.type("q");
     EXPECT_EQ(run.wait_for_exit(), 0) << to_string(run.screen());

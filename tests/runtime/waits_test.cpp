@@ -39,7 +39,7 @@ TEST(Wait, EndsOnEveryKindOfKeyDownAndLeavesTheKeyInTheBuffer) {
     const Case cases[] = {
         {"a character", [](TestRun& r) { r.type("x"); }, "[x]"},
         {"a two-byte key", [](TestRun& r) { r.press(Key::extended(0x3B)); }, "[]"},
-        {"Shift alone", [](TestRun& r) { r.press_other(); }, "[]"},
+        {"Shift alone", [](TestRun& r) { r.press_keyless(); }, "[]"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -100,7 +100,7 @@ TEST(Pause, HoldsAtTheNextStatementCheckUntilAKeyAndCloseStillEnds) {
         ASSERT_TRUE(run.wait_for_row(1, "first"));
         settle();
         EXPECT_EQ(run.screen().row_text(2).find("second"), std::string::npos);
-        run.press_other();  // Any other key resumes, Shift alone included.
+        run.press_keyless();  // Any other key resumes, Shift alone included.
         EXPECT_TRUE(run.wait_for_row(2, "second")) << to_string(run.screen());
     }
     {
@@ -108,7 +108,7 @@ TEST(Pause, HoldsAtTheNextStatementCheckUntilAKeyAndCloseStillEnds) {
         run.press_pause();
         run.start(program);
         ASSERT_TRUE(run.wait_for_row(1, "first"));
-        run.press_break();
+        run.press_ctrl_break();
         EXPECT_EQ(run.wait_for_exit(), 0);
         EXPECT_EQ(run.screen().row_text(2).find("second"), std::string::npos);
     }
@@ -178,7 +178,7 @@ TEST(EndPrompt, IgnoresKeysTypedBeforeItAndShiftAlone) {
     EXPECT_EQ(prompt.row(), 25);
     EXPECT_EQ(prompt.column(), 26);
     EXPECT_FALSE(prompt.cursor_shown());
-    run.press_other();
+    run.press_keyless();
     settle();
     EXPECT_FALSE(run.ended()) << "neither the keys typed before it nor Shift answer the prompt";
 

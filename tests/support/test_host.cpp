@@ -76,7 +76,7 @@ bool TestRun::hurry_until(const std::function<bool(const console::TextScreen&)>&
     while (!ready(screen())) {
         if (Clock::now() > deadline) return false;
         lock.unlock();
-        press_other();
+        press_keyless();
         lock.lock();
         changed_.wait_for(lock, std::chrono::milliseconds(5), [&] { return ready(screen()); });
     }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/runtime/console.h"
 #include "console/host.h"
 #include "console/model/picture.h"
+#include "console/runtime/console.h"
 #include "support/temp_folder.h"
 
 namespace testing_support {
@@ -43,9 +43,9 @@ public:
     // As fast as keys can come: a key pressed while the buffer is full is lost.
     void type_ahead(const std::string& bytes);
     bool press(console::Key key) { return console_->window().press_key(key); }
-    void press_other() { console_->window().press_other(); }
+    void press_keyless() { console_->window().press_keyless(); }
     void press_pause() { console_->window().press_pause(); }
-    void press_break() { console_->window().press_break(); }
+    void press_ctrl_break() { console_->window().press_ctrl_break(); }
     void close() { console_->window().request_close(); }
     // The window's side of the console, as a host holds it.
     console::WindowSide& window() { return console_->window(); }

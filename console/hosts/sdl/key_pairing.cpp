@@ -1,8 +1,8 @@
 // Pairs each key-down with the text that SDL sends right behind it.
 #include "console/hosts/sdl/key_pairing.h"
 
-#include "console/model/code_page.h"
 #include "console/hosts/sdl/sdl_keys.h"
+#include "console/model/code_page.h"
 
 namespace console::sdl {
 
@@ -83,10 +83,10 @@ std::vector<KeyDown> KeyPairing::key_down(const SDL_Keysym& key, bool repeat) {
     // Held down, these would flip the view, pause or stop again with every repeat.
     const bool acts_once = down.meaning.action == KeyAction::full_screen ||
                            down.meaning.action == KeyAction::pause ||
-                           down.meaning.action == KeyAction::brk;
+                           down.meaning.action == KeyAction::ctrl_break;
     if (repeat && acts_once) return out;
     if (!down.text_follows) {
-        if (down.meaning.action != KeyAction::none) out.push_back(down.meaning);
+        if (down.meaning.action != KeyAction::nothing) out.push_back(down.meaning);
         return out;
     }
     const bool ctrl_or_alt = (key.mod & (KMOD_CTRL | KMOD_ALT)) != 0;

@@ -12,17 +12,17 @@
 #include <optional>
 #include <vector>
 
-#include "console/model/cell_changes.h"
-#include "console/runtime/latency_probe.h"
-#include "console/model/picture.h"
 #include "console/host.h"
-#include "console/run_program.h"
-#include "console/runtime/console.h"
 #include "console/hosts/sdl/event_wait.h"
 #include "console/hosts/sdl/key_pairing.h"
 #include "console/hosts/sdl/paint_layout.h"
 #include "console/hosts/sdl/sdl_window.h"
-#include "console/hosts/sdl/window_frame.h"
+#include "console/model/cell_changes.h"
+#include "console/model/picture.h"
+#include "console/model/window_frame.h"
+#include "console/run_program.h"
+#include "console/runtime/console.h"
+#include "console/runtime/latency_probe.h"
 
 namespace console {
 
@@ -61,8 +61,8 @@ public:
 private:
     void wake() { waiter_.wake(); }
     void handle(const SDL_Event& event);
-    void act(const std::vector<KeyDown>& presses);
-    void settle_key();
+    void deliver(const std::vector<KeyDown>& presses);
+    void settle_waiting_key();
     void window_event(const SDL_WindowEvent& event);
     void paint();
     bool present(SDL_Surface* surface, CellArea area, BlinkPhase now);
@@ -81,8 +81,8 @@ private:
     // scaled full screen), it is painted here first and copied.
     std::unique_ptr<Picture> picture_;
     SDL_Surface* picture_surface_ = nullptr;
-    TextScreen shown_;        // The screen as last published.
-    sdl::WindowFrame frame_;  // What the window shows.
+    TextScreen shown_;   // The screen as last published.
+    WindowFrame frame_;  // What the window shows.
     std::uint64_t generation_ = 0;
     bool blinking_text_ = false;
     Clock::time_point start_;
@@ -105,7 +105,7 @@ int SdlHost::run(const std::function<void(Console&)>& program) {
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             handle(event);
-        settle_key();
+        settle_waiting_key();
         paint();
     }
     console.join();
@@ -115,17 +115,17 @@ int SdlHost::run(const std::function<void(Console&)>& program) {
 void SdlHost::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
-            act(keys_.key_down(event.key.keysym, event.key.repeat != 0));
+            deliver(keys_.key_down(event.key.keysym, event.key.repeat != 0));
             break;
         case SDL_KEYUP:
-            act(keys_.key_up());
+            deliver(keys_.key_up());
             break;
         case SDL_TEXTINPUT:
             LATENCY_PROBE(key_event);
-            act(keys_.text(event.text.text));
+            deliver(keys_.text(event.text.text));
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) act(keys_.focus_gained());
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) deliver(keys_.focus_gained());
             window_event(event.window);
             break;
         case SDL_QUIT:
@@ -136,34 +136,34 @@ void SdlHost::handle(const SDL_Event& event) {
     }
 }
 
-void SdlHost::act(const std::vector<KeyDown>& presses) {
+void SdlHost::deliver(const std::vector<KeyDown>& presses) {
     for (const KeyDown& press : presses) {
         switch (press.action) {
             case KeyAction::key:
                 console_->press_key(press.key);
                 break;
-            case KeyAction::other:
-                console_->press_other();
+            case KeyAction::keyless:
+                console_->press_keyless();
                 break;
             case KeyAction::pause:
                 console_->press_pause();
                 break;
-            case KeyAction::brk:
-                console_->press_break();
+            case KeyAction::ctrl_break:
+                console_->press_ctrl_break();
                 break;
             case KeyAction::full_screen:
                 sdl::toggle_full_screen(window_, size_);
-                frame_.lost();
+                frame_.mark_lost();
                 break;
             case KeyAction::text:
-            case KeyAction::none:
+            case KeyAction::nothing:
                 break;
         }
     }
 }
 
-void SdlHost::settle_key() {
-    act(keys_.batch_end());
+void SdlHost::settle_waiting_key() {
+    deliver(keys_.batch_end());
 }
 
 void SdlHost::window_event(const SDL_WindowEvent& event) {
@@ -176,12 +176,12 @@ void SdlHost::window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The window keeps its own size; only full screen changes it.
             sdl::keep_window_size(window_, size_);
-            frame_.lost();
+            frame_.mark_lost();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-            frame_.lost();
+            frame_.mark_lost();
             break;
         default:
             break;
@@ -215,11 +215,11 @@ void SdlHost::paint() {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         // A frame that did not reach the window leaves the whole window due.
         if (!surface || !present(surface, *area, now)) {
-            frame_.lost();
+            frame_.mark_lost();
             return;
         }
     }
-    frame_.shown(shown_, now);
+    frame_.mark_shown(shown_, now);
 }
 
 bool SdlHost::present(SDL_Surface* surface, CellArea area, BlinkPhase now) {

@@ -83,12 +83,12 @@ bool is_modifier_key(SDL_Keycode key) {
 }
 
 SdlKeyDown translate_key_down(SDL_Keycode key, Uint16 modifiers) {
-    const KeyDown other{KeyAction::other, {}};
+    const KeyDown other{KeyAction::keyless, {}};
     const bool ctrl_or_alt = (modifiers & (KMOD_CTRL | KMOD_ALT)) != 0;
     if (key == SDLK_CAPSLOCK)
-        return {{(modifiers & KMOD_CAPS) ? KeyAction::other : KeyAction::none, {}}};
+        return {{(modifiers & KMOD_CAPS) ? KeyAction::keyless : KeyAction::nothing, {}}};
     if (key == SDLK_NUMLOCKCLEAR)
-        return {{(modifiers & KMOD_NUM) ? KeyAction::other : KeyAction::none, {}}};
+        return {{(modifiers & KMOD_NUM) ? KeyAction::keyless : KeyAction::nothing, {}}};
     for (const SDL_Keycode lone : lone_keys)
         if (key == lone) return {other};
     std::optional<PcKey> pc_key = named(key);

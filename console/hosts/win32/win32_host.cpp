@@ -2,18 +2,17 @@
 #include "console/hosts/win32/win32_host.h"
 
 #include <cstdio>
+#include <utility>
 
+#include "console/hosts/win32/win32_keys.h"
 #include "console/model/pc_keys.h"
 #include "console/run_program.h"
-#include "console/hosts/win32/win32_keys.h"
 
 namespace console::win32 {
 
 namespace {
 
 constexpr char class_name[] = "PersonalPageConsole";
-constexpr DWORD window_style =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 bool held(int virtual_key) {
     return (GetKeyState(virtual_key) & 0x8000) != 0;
@@ -127,69 +126,122 @@ BoxAnswer Win32Host::show_message_box(const MessageBox& box) {
 }
 
 LRESULT Win32Host::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+    using Handler = Reply (Win32Host::*)(WPARAM, LPARAM);
+    static constexpr std::pair<UINT, Handler> handlers[] = {
+        {wake_message, &Win32Host::on_wake},
+        {WM_TIMER, &Win32Host::on_timer},
+        {WM_PAINT, &Win32Host::on_paint},
+        {WM_ERASEBKGND, &Win32Host::on_erase_background},
+        {WM_KEYDOWN, &Win32Host::on_key_down},
+        {WM_SYSKEYDOWN, &Win32Host::on_key_down},
+        {WM_KEYUP, &Win32Host::on_key_up},
+        {WM_SYSKEYUP, &Win32Host::on_key_up},
+        {WM_CHAR, &Win32Host::on_char},
+        {WM_SYSCHAR, &Win32Host::on_system_char},
+        {WM_SYSCOMMAND, &Win32Host::on_system_command},
+        {WM_CLOSE, &Win32Host::on_close},
+        {WM_QUERYENDSESSION, &Win32Host::on_query_end_session},
+        {WM_ENDSESSION, &Win32Host::on_end_session},
+        {WM_SIZE, &Win32Host::on_size},
+        {WM_WINDOWPOSCHANGED, &Win32Host::on_window_pos_changed},
+        {WM_DPICHANGED, &Win32Host::on_dpi_changed},
+        {WM_DESTROY, &Win32Host::on_destroy},
+    };
     // The window's first messages arrive before CreateWindowExA has returned it.
     if (!window_) window_ = window;
-    switch (message) {
-        case wake_message:
-            wake_due_ = false;
-            take_screen();
-            update_picture();
-            return 0;
-        case WM_TIMER:
-            update_picture();
-            return 0;
-        case WM_PAINT:
-            paint_window();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // The paint covers every pixel.
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            // Keys that the runtime takes never reach the default handling, which would turn
-            // Alt+F4 into a close and F10 or Alt into the menu.
-            if (key_down(w, l)) return 0;
-            break;
-        case WM_SYSKEYUP:
-        case WM_KEYUP:
-            return 0;
-        case WM_CHAR:
-            character(w);
-            return 0;
-        case WM_SYSCHAR:
-            return 0;  // Alt with a key is a two-byte key from its key-down, never a character.
-        case WM_SYSCOMMAND:
-            // A lone Alt (or F10) would enter the menu and swallow the next key.
-            if ((w & 0xFFF0) == SC_KEYMENU) return 0;
-            break;
-        case WM_CLOSE:
-            console_->request_close();
-            return 0;
-        case WM_QUERYENDSESSION:
-            console_->request_close();
-            return TRUE;
-        case WM_ENDSESSION:
-            if (w) {
-                // The session ends once this returns: the program stops first, so that the
-                // page keeps exactly its completed records.
-                console_->request_close();
-                program_->join();
-            }
-            return 0;
-        case WM_SIZE:
-        case WM_WINDOWPOSCHANGED:
-            if (message == WM_SIZE && w == SIZE_MINIMIZED) break;
-            keep_size();
-            break;
-        case WM_DPICHANGED:
-            dpi_ = HIWORD(w);
-            place_window();
-            return 0;
-        case WM_DESTROY:
-            return 0;
-        default:
-            break;
+    for (const auto& [handled, handler] : handlers) {
+        if (handled != message) continue;
+        if (const Reply reply = (this->*handler)(w, l)) return *reply;
+        break;
     }
     return DefWindowProcA(window_, message, w, l);
+}
+
+Win32Host::Reply Win32Host::on_wake(WPARAM, LPARAM) {
+    wake_due_ = false;
+    take_screen();
+    update_picture();
+    return 0;
+}
+
+Win32Host::Reply Win32Host::on_timer(WPARAM, LPARAM) {
+    update_picture();
+    return 0;
+}
+
+Win32Host::Reply Win32Host::on_paint(WPARAM, LPARAM) {
+    paint_window();
+    return 0;
+}
+
+Win32Host::Reply Win32Host::on_erase_background(WPARAM, LPARAM) {
+    return 1;  // The paint covers every pixel.
+}
+
+Win32Host::Reply Win32Host::on_key_down(WPARAM virtual_key, LPARAM flags) {
+    // Keys that the runtime takes never reach the default handling, which would turn Alt+F4
+    // into a close and F10 or Alt into the menu.
+    if (key_down(virtual_key, flags)) return 0;
+    return std::nullopt;
+}
+
+Win32Host::Reply Win32Host::on_key_up(WPARAM, LPARAM) {
+    return 0;
+}
+
+Win32Host::Reply Win32Host::on_char(WPARAM byte, LPARAM) {
+    character(byte);
+    return 0;
+}
+
+Win32Host::Reply Win32Host::on_system_char(WPARAM, LPARAM) {
+    return 0;  // Alt with a key is a two-byte key from its key-down, never a character.
+}
+
+Win32Host::Reply Win32Host::on_system_command(WPARAM command, LPARAM) {
+    // A lone Alt (or F10) would enter the menu and swallow the next key.
+    if ((command & 0xFFF0) == SC_KEYMENU) return 0;
+    return std::nullopt;
+}
+
+Win32Host::Reply Win32Host::on_close(WPARAM, LPARAM) {
+    console_->request_close();
+    return 0;
+}
+
+Win32Host::Reply Win32Host::on_query_end_session(WPARAM, LPARAM) {
+    console_->request_close();
+    return TRUE;
+}
+
+Win32Host::Reply Win32Host::on_end_session(WPARAM ending, LPARAM) {
+    if (ending) {
+        // The session ends once this returns: the program stops first, so that the page keeps
+        // exactly its completed records.
+        console_->request_close();
+        program_->join();
+    }
+    return 0;
+}
+
+Win32Host::Reply Win32Host::on_size(WPARAM kind, LPARAM) {
+    if (kind != SIZE_MINIMIZED) keep_size();
+    return std::nullopt;
+}
+
+Win32Host::Reply Win32Host::on_window_pos_changed(WPARAM, LPARAM) {
+    keep_size();
+    return std::nullopt;
+}
+
+Win32Host::Reply Win32Host::on_dpi_changed(WPARAM dpi, LPARAM) {
+    dpi_ = HIWORD(dpi);
+    place_window();
+    return 0;
+}
+
+Win32Host::Reply Win32Host::on_destroy(WPARAM, LPARAM) {
+    return 0;
 }
 
 bool Win32Host::key_down(WPARAM virtual_key, LPARAM flags) {
@@ -201,15 +253,15 @@ bool Win32Host::key_down(WPARAM virtual_key, LPARAM flags) {
         case VK_LWIN:
         case VK_RWIN:
         case VK_APPS:
-            console_->press_other();
+            console_->press_keyless();
             return true;
         case VK_CAPITAL:
         case VK_NUMLOCK:
             // Switching a lock on ends a wait; switching it off does nothing.
-            if (!repeat && switched_on(static_cast<int>(virtual_key))) console_->press_other();
+            if (!repeat && switched_on(static_cast<int>(virtual_key))) console_->press_keyless();
             return true;
         case VK_CANCEL:  // Ctrl+Break.
-            if (!repeat) console_->press_break();
+            if (!repeat) console_->press_ctrl_break();
             return true;
         default:
             break;
@@ -219,7 +271,7 @@ bool Win32Host::key_down(WPARAM virtual_key, LPARAM flags) {
     if (!pc_key) {
         // A key of its own layout, or the keypad: its character comes as WM_CHAR; with Ctrl or
         // Alt and no character it is a key press that gives nothing.
-        if (modifiers.ctrl != modifiers.alt) console_->press_other();
+        if (modifiers.ctrl != modifiers.alt) console_->press_keyless();
         return modifiers.alt;
     }
     // AltGr arrives as Ctrl+Alt: what it types is a character, from WM_CHAR.
@@ -231,19 +283,19 @@ bool Win32Host::key_down(WPARAM virtual_key, LPARAM flags) {
             return true;
         case KeyAction::text:
             return false;  // TranslateMessage sends its WM_CHAR.
-        case KeyAction::other:
-            console_->press_other();
+        case KeyAction::keyless:
+            console_->press_keyless();
             return true;
         case KeyAction::pause:
             if (!repeat) console_->press_pause();
             return true;
-        case KeyAction::brk:
-            if (!repeat) console_->press_break();
+        case KeyAction::ctrl_break:
+            if (!repeat) console_->press_ctrl_break();
             return true;
         case KeyAction::full_screen:
             if (!repeat) toggle_full_screen();
             return true;
-        case KeyAction::none:
+        case KeyAction::nothing:
             return true;
     }
     return true;

@@ -10,15 +10,20 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
-#include "console/runtime/console.h"
 #include "console/host.h"
 #include "console/model/picture.h"
+#include "console/runtime/console.h"
 
 namespace console::win32 {
 
 // Posted by the program thread: a new screen was published, or the program ended.
 constexpr UINT wake_message = WM_APP + 1;
+
+// The window's frame: a fixed border, the system menu and the three buttons.
+constexpr DWORD window_style =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 class Win32Host final : public Host {
 public:
@@ -35,10 +40,31 @@ public:
     BoxAnswer show_message_box(const MessageBox& box) override;
     void program_ended(int exit_code) override;
 
+    // The window procedure: one small handler a message.
     LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l);
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    // The messages (win32_host.cpp), one handler each: the message's result, or nothing to
+    // leave it to the default handling.
+    using Reply = std::optional<LRESULT>;
+    Reply on_wake(WPARAM, LPARAM);
+    Reply on_timer(WPARAM, LPARAM);
+    Reply on_paint(WPARAM, LPARAM);
+    Reply on_erase_background(WPARAM, LPARAM);
+    Reply on_key_down(WPARAM virtual_key, LPARAM flags);
+    Reply on_key_up(WPARAM, LPARAM);
+    Reply on_char(WPARAM byte, LPARAM);
+    Reply on_system_char(WPARAM, LPARAM);
+    Reply on_system_command(WPARAM command, LPARAM);
+    Reply on_close(WPARAM, LPARAM);
+    Reply on_query_end_session(WPARAM, LPARAM);
+    Reply on_end_session(WPARAM ending, LPARAM);
+    Reply on_size(WPARAM kind, LPARAM);
+    Reply on_window_pos_changed(WPARAM, LPARAM);
+    Reply on_dpi_changed(WPARAM dpi, LPARAM);
+    Reply on_destroy(WPARAM, LPARAM);
 
     // Keys (win32_host.cpp).
     bool key_down(WPARAM virtual_key, LPARAM flags);

@@ -2,15 +2,14 @@
 // screen, and the blink timer.
 #include <algorithm>
 
-#include "console/model/cell_changes.h"
 #include "console/hosts/win32/win32_host.h"
+#include "console/model/blink.h"
+#include "console/model/cell_changes.h"
 
 namespace console::win32 {
 
 namespace {
 
-constexpr auto cursor_blink = std::chrono::milliseconds(250);
-constexpr auto text_blink = std::chrono::milliseconds(500);
 constexpr UINT_PTR blink_timer_id = 1;
 
 UINT window_dpi(HWND window) {
@@ -47,7 +46,7 @@ RECT Win32Host::picture_rect() const {
 }
 
 BlinkPhase Win32Host::phase(Clock::time_point now) const {
-    return {((now - start_) / text_blink) % 2 == 0, ((now - blink_epoch_) / cursor_blink) % 2 == 0};
+    return blink_phase(now - start_, now - blink_epoch_);
 }
 
 void Win32Host::take_screen() {
@@ -159,9 +158,7 @@ void Win32Host::toggle_full_screen() {
                      area.bottom - area.top, SWP_FRAMECHANGED);
     } else {
         full_screen_ = false;
-        SetWindowLongPtrA(
-            window_, GWL_STYLE,
-            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_VISIBLE);
+        SetWindowLongPtrA(window_, GWL_STYLE, window_style | WS_VISIBLE);
         SetWindowPlacement(window_, &windowed_);
         SetWindowPos(window_, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);

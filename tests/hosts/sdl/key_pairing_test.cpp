@@ -44,7 +44,7 @@ KeyDown byte(std::uint8_t b) {
 KeyDown scan(std::uint8_t s) {
     return {KeyAction::key, Key::extended(s)};
 }
-const KeyDown other{KeyAction::other, {}};
+const KeyDown other{KeyAction::keyless, {}};
 
 std::vector<KeyDown> run(const std::vector<Event>& events) {
     KeyPairing pairing;
@@ -185,7 +185,7 @@ TEST(KeyPairing, GivesEachChordItsKeysWhateverTheBatchHoldsAfterIt) {
         {"Pause held down", {down(SDLK_PAUSE), repeat(SDLK_PAUSE), end}, {{KeyAction::pause, {}}}},
         {"Ctrl+Break held down",
          {down(SDLK_PAUSE, KMOD_LCTRL), repeat(SDLK_PAUSE, KMOD_LCTRL), end},
-         {{KeyAction::brk, {}}}},
+         {{KeyAction::ctrl_break, {}}}},
         {"a letter held down",
          {down(SDLK_a), text("a"), repeat(SDLK_a), text("a"), end},
          {byte('a'), byte('a')}},

@@ -26,7 +26,7 @@ SdlKeyDown text_then(SdlKeyDown without) {
     without.text_follows = true;
     return without;
 }
-const SdlKeyDown text = text_then(just(KeyAction::other));
+const SdlKeyDown text = text_then(just(KeyAction::keyless));
 
 TEST(KeyTable, GivesEachKeyItsByteOrScanCode) {
     struct Row {
@@ -81,18 +81,18 @@ TEST(KeyTable, GivesEachKeyItsByteOrScanCode) {
         {"keypad 1 with Num Lock is text", SDLK_KP_1, KMOD_NUM, text},
         {"keypad 1 without Num Lock is End", SDLK_KP_1, KMOD_NONE, scan(0x4F)},
         {"keypad . without Num Lock is Delete", SDLK_KP_PERIOD, KMOD_NONE, scan(0x53)},
-        {"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT, just(KeyAction::other)},
-        {"Ctrl alone", SDLK_RCTRL, KMOD_RCTRL, just(KeyAction::other)},
-        {"Alt alone", SDLK_LALT, KMOD_LALT, just(KeyAction::other)},
-        {"Caps Lock switching on", SDLK_CAPSLOCK, KMOD_CAPS, just(KeyAction::other)},
-        {"Caps Lock switching off", SDLK_CAPSLOCK, KMOD_NONE, just(KeyAction::none)},
-        {"Num Lock switching on", SDLK_NUMLOCKCLEAR, KMOD_NUM, just(KeyAction::other)},
-        {"Num Lock switching off", SDLK_NUMLOCKCLEAR, KMOD_NONE, just(KeyAction::none)},
-        {"Scroll Lock", SDLK_SCROLLLOCK, KMOD_NONE, just(KeyAction::none)},
+        {"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT, just(KeyAction::keyless)},
+        {"Ctrl alone", SDLK_RCTRL, KMOD_RCTRL, just(KeyAction::keyless)},
+        {"Alt alone", SDLK_LALT, KMOD_LALT, just(KeyAction::keyless)},
+        {"Caps Lock switching on", SDLK_CAPSLOCK, KMOD_CAPS, just(KeyAction::keyless)},
+        {"Caps Lock switching off", SDLK_CAPSLOCK, KMOD_NONE, just(KeyAction::nothing)},
+        {"Num Lock switching on", SDLK_NUMLOCKCLEAR, KMOD_NUM, just(KeyAction::keyless)},
+        {"Num Lock switching off", SDLK_NUMLOCKCLEAR, KMOD_NONE, just(KeyAction::nothing)},
+        {"Scroll Lock", SDLK_SCROLLLOCK, KMOD_NONE, just(KeyAction::nothing)},
         {"Pause", SDLK_PAUSE, KMOD_NONE, just(KeyAction::pause)},
-        {"Ctrl+Pause is Break", SDLK_PAUSE, KMOD_LCTRL, just(KeyAction::brk)},
+        {"Ctrl+Pause is Break", SDLK_PAUSE, KMOD_LCTRL, just(KeyAction::ctrl_break)},
         {"Alt+Enter", SDLK_RETURN, KMOD_LALT, just(KeyAction::full_screen)},
-        {"a key with no byte ends a wait", SDLK_PRINTSCREEN, KMOD_NONE, just(KeyAction::other)},
+        {"a key with no byte ends a wait", SDLK_PRINTSCREEN, KMOD_NONE, just(KeyAction::keyless)},
     };
     for (const Row& row : rows) {
         const SdlKeyDown got = translate_key_down(row.key, row.modifiers);

@@ -26,9 +26,9 @@ std::string trimmed(std::string text) {
 // message as rows 2 and 3 show it; then leaves the end prompt by closing the window.
 std::string closing_location(TestRun& run) {
     if (!run.wait_for_row(1, closing_line)) return "no closing line";
-    run.press_other();
+    run.press_keyless();
     if (!run.wait_for_row(2, indent + "Page")) return "no location message";
-    run.press_other();
+    run.press_keyless();
     if (!run.wait_for_row(25, "Press any key to continue")) return "no end prompt";
     const std::string location = trimmed(screen_text(run.screen(), 2, 3));
     run.close();

@@ -196,7 +196,7 @@ struct Stopper {
     bool with_break = false;
     void operator()(console::WindowSide& c) const {
         if (with_break)
-            c.press_break();
+            c.press_ctrl_break();
         else
             c.request_close();
     }

@@ -1,18 +1,18 @@
-#include "console/hosts/sdl/window_frame.h"
+#include "console/model/window_frame.h"
 
 #include "console/model/cell_changes.h"
 
-namespace console::sdl {
+namespace console {
 
 std::optional<CellArea> WindowFrame::due(const TextScreen& screen, BlinkPhase now) const {
     if (whole_) return CellArea{};
     return changed_cells(painted_, phase_, screen, now);
 }
 
-void WindowFrame::shown(const TextScreen& screen, BlinkPhase now) {
+void WindowFrame::mark_shown(const TextScreen& screen, BlinkPhase now) {
     painted_ = screen;
     phase_ = now;
     whole_ = false;
 }
 
-}  // namespace console::sdl
+}  // namespace console

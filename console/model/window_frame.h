@@ -5,7 +5,7 @@
 #include "console/model/picture.h"
 #include "console/model/text_screen.h"
 
-namespace console::sdl {
+namespace console {
 
 // What the window shows, against the screen it is to show: the cells that the next frame must
 // paint. The window shows a frame only once it reached it; until then the cells stay due.
@@ -15,9 +15,9 @@ public:
     // it already does. Everything while the whole window is due.
     std::optional<CellArea> due(const TextScreen& screen, BlinkPhase now) const;
     // The frame of `screen` in `now` reached the window.
-    void shown(const TextScreen& screen, BlinkPhase now);
+    void mark_shown(const TextScreen& screen, BlinkPhase now);
     // The window's pixels are lost or stale (exposed, resized, a frame that failed).
-    void lost() { whole_ = true; }
+    void mark_lost() { whole_ = true; }
     bool whole_due() const { return whole_; }
     bool cursor_shown() const { return painted_.cursor_shown(); }
 
@@ -27,4 +27,4 @@ private:
     bool whole_ = true;
 };
 
-}  // namespace console::sdl
+}  // namespace console

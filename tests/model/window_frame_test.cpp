@@ -1,5 +1,5 @@
 // Which cells the window's next frame must paint.
-#include "console/hosts/sdl/window_frame.h"
+#include "console/model/window_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace {
 using console::BlinkPhase;
 using console::CellArea;
 using console::TextScreen;
-using console::sdl::WindowFrame;
+using console::WindowFrame;
 
 std::string describe(const std::optional<CellArea>& area) {
     if (!area) return "nothing";
@@ -26,18 +26,18 @@ TEST(WindowFrame, CellsStayDueUntilAFrameReachedTheWindow) {
     screen.print("ab", false);
     WindowFrame frame;
     EXPECT_EQ(everything, describe(frame.due(screen, on)));
-    frame.shown(screen, on);
+    frame.mark_shown(screen, on);
     EXPECT_EQ("nothing", describe(frame.due(screen, on)));
 
     // When "c" is printed, and the frame that paints it fails
     screen.print("c", false);
     EXPECT_EQ("rows 1-1, columns 3-3", describe(frame.due(screen, on)));
-    frame.lost();
+    frame.mark_lost();
 
     // Then the whole window is due until a frame reaches it
     EXPECT_EQ(everything, describe(frame.due(screen, on)));
     EXPECT_EQ(everything, describe(frame.due(screen, on)));
-    frame.shown(screen, on);
+    frame.mark_shown(screen, on);
     EXPECT_EQ("nothing", describe(frame.due(screen, on)));
 }
 
@@ -45,7 +45,7 @@ TEST(WindowFrame, APaintNotConfirmedLeavesItsCellsDue) {
     // Given a window that shows an empty screen
     TextScreen screen;
     WindowFrame frame;
-    frame.shown(screen, on);
+    frame.mark_shown(screen, on);
 
     // When "x" is printed on row 2 and no frame is confirmed
     screen.locate(2, 5);
@@ -65,7 +65,7 @@ TEST(WindowFrame, TheCursorsBlinkAndMoveAndBlinkingTextAreDue) {
     screen.print("blink", false);
     screen.locate(1, 3);
     WindowFrame frame;
-    frame.shown(screen, on);
+    frame.mark_shown(screen, on);
 
     // When the cursor turns off, it is due; when the text's blink turns, its row is
     EXPECT_EQ("rows 1-1, columns 3-3", describe(frame.due(screen, {true, false})));
