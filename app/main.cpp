@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The personal page program: the questionnaire on the console runtime's window.
 #include "console/run_program.h"
 #include "page_generator/run_questionnaire.h"

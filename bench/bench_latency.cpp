@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Responsiveness and footprint of the program beside xterm, in one X server of its own:
 // key-to-pixels latency, start-up to the first frame, idle CPU and peak resident memory.
 #include <X11/keysym.h>

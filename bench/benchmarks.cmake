@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Benchmarks: built with everything else, run on demand (scripts/bench), never pass/fail.
 if(NOT TARGET e2e_driver)
     message(STATUS "Benchmarks skipped: they need the end-to-end driver (BUILD_APP=ON)")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The layer check: every #include of the program's and the console's files against the layers
 # each may see. A model file that includes the runtime, a host that reaches into the file
 # layer, the program seeing more of the console than its operations: each fails the build.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Turns a PSF1 or PSF2 font of 256 glyphs, 8x16 pixels each, into the C++ source file that
 # defines the program's glyph table. CMake itself reads the font, so a cross build needs no
 # program built for the build machine.

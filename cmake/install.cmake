@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installing the program as a desktop program: the binary, its menu entry, its icons drawn by
 # its own renderer, its manual page and its AppStream metainfo; and the Debian package of all
 # of it through CPack.

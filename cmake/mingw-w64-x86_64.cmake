@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Cross-builds the Windows program on Debian with mingw-w64. The -posix compilers carry the
 # threads that std::thread needs; everything is linked statically into one .exe.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "page_generator/ask_questions.h"
 
 namespace page_generator {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws the program's icon with its own text screen: the question prompt "?" in the questions'
 // light green, followed by the line input's cursor bar, two cells of 8x16 pixels on black.
 // icon_draw SIZE OUT.png writes it SIZE pixels square (a multiple of 16), every pixel of the

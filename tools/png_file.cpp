@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one PNG writer of the build's tools and the tests: the icons and the screenshots.
 #include "tools/png_file.h"
 

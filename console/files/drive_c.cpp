@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drive C as a folder: where a page name lands inside it. Pure, so that every system's build
 // can test it.
 #include "console/files/drive_c.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the failures that the systems report become error numbers: a plain table, the same on
 // every system.
 #include "console/files/failures.h"

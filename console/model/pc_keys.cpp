@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one table of the PC keyboard's keys: what each gives alone, with Shift, Ctrl and Alt.
 #include "console/model/pc_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Timestamps along a key's way from the window system to the window's pixels, taken only in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The operations the program calls. Each one does nothing while an error is pending, so the
 // rest of a statement after a failure is skipped.
 #include <memory>

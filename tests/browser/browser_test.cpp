@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page that the real program writes, read by a real browser: answers typed into the real
 // program's window, the page it wrote loaded into Debian's chromium, and the DOM that chromium
 // builds from it checked against the template and the answers as typed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/browser/foreign_keys.h"
 
 #include <X11/extensions/XTest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes a picture of the page that the real program writes for typical answers, as headless
 // chromium shows it, for the documentation: e2e_page_screenshot [file.png], by default
 // docs/page.png of the source tree.

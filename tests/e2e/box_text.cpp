@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/box_text.h"
 
 #include <X11/Xutil.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window on a high-density X11 desktop, which tells its density through Xft.dpi.
 #include <gtest/gtest.h>
 

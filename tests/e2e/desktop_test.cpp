@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window on a real desktop: chords sent in a burst, Right Alt, the focus coming back,
 // keys held down.
 #include <signal.h>

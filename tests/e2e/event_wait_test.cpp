@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window loop's wait, in a real X server: what must end it, and that each does.
 // Before Xlib's headers, whose macros (None, Bool) would break its own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys as fast as the X server takes them: the line input keeps up with the key buffer while
 // a question waits, and a flood while the title shows loses only what the buffer had no room
 // for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A program killed outright in the middle of the page: what it had written is on the system's
 // side already, since the page's channel holds nothing back.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A page that cannot be created: the error reports, their answers and what follows them.
 #include <gtest/gtest.h>
 

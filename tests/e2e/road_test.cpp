@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The road of one run through the real program: title, questions, page, closing lines, end.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes a screenshot of the real program's window during its questions, for the documentation:
 // e2e_screenshot [file.png], by default docs/screenshot.png of the source tree.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The soak: the whole road of the real program many times over in one X server, hurried as an
 // impatient user hurries it, and many runs that raise the error report and answer it. Every
 // run is checked for exit code 0, the exact page (or none) and a silent standard error; a wait

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A start folder removed before the program runs: the program runs as usual and its page
 // fails as in any missing folder.
 #include <gtest/gtest.h>

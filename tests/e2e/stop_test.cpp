@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ending the program from outside: close requests, Ctrl+Break, and Pause.
 #include <fcntl.h>
 #include <poll.h>

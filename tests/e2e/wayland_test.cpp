@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program in a Wayland session with no X server to fall back on: a Wayland compositor of
 // the test's own (weston, shown in the test's X server so that its screen can be captured and
 // keys typed into it), the program started without DISPLAY.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window itself: the cursor bar, keyboard layouts, the full-screen view, no display.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/x_session.h"
 
 #include <X11/XKBlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a page path with its drive, separators and Windows-1252 bytes lands on drive C where drive
 // C is a folder: pure, the same on every system.
 #include <gtest/gtest.h>

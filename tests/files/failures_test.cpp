@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The failures that the error numbers tell apart, and the number each raises: the same table on
 // every system.
 #include "console/files/failures.h"

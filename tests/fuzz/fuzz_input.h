@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Reading a fuzz input as a sequence of small decisions; past its end every read gives 0, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The line editor under arbitrary keys at a question that starts anywhere on the screen.
 // After every key: the line holds at most 255 bytes and only what one value may hold, the
 // answer is what the one-value rules read from the line, and the screen (cells, cursor,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's path and records under arbitrary answers. Whatever the bytes of the name, the
 // page never lands outside drive C (nothing ever appears beside it) and nothing crashes; when
 // the page could be created, its bytes are exactly the seven records' literal pieces with

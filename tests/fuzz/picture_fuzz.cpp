@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture's painting of changed cells: from the whole render of one screen, painting any
 // area that covers every cell that looks different on a second screen (its bytes, colours,
 // blink or cursor) leaves exactly the whole render of the second, in a picture of any pitch,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // A second text screen, kept deliberately plain for the fuzz target to compare the real one

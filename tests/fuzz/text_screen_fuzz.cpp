@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text screen under arbitrary sequences of print, line end, clear, colour, fitting and
 // scroll regions, compared cell for cell (and cursor, wrap and colours) after every step with
 // a plain second screen written from the rules alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cursor's and the text's blink: the phase at a moment, and when the picture next turns.
 #include "console/model/blink.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which cells differ between the screen a picture shows and the screen due now.
 #include "console/model/cell_changes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The system's code page and the file system's UTF-8.
 #include "console/model/code_page.h"
 

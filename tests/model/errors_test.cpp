@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The error numbers' messages and the texts of the boxes that report them.
 #include "console/model/errors.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC keyboard's keys, as every window system's host hands them on.
 #include "console/model/pc_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which cells the window's next frame must paint.
 #include "console/model/window_frame.h"
 

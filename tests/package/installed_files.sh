@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # installed_files.sh PACKAGE.deb ID: the package holds exactly the files of an installed desktop
 # program, each valid by its own format's checker: the menu entry (desktop-file-validate), the
 # metainfo (appstreamcli, offline), the icons (PNG of their folder's size), the manual page

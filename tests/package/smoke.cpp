@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the program of a Debian package the way a user would after installing it, without
 // installing it: package_smoke PACKAGE.deb unpacks the package into a temporary root, starts
 // its /usr/bin/personal_page in an X server of its own, waits for the first question and

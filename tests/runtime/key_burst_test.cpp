@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys that come faster than a person types: a burst while a line is read, and keys typed
 // ahead while nothing reads.
 #include <gtest/gtest.h>

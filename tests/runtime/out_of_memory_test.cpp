@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Exhausted memory: a box that names the allocation, then the end of the program.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The questionnaire's whole road in-process: what the screen shows at each phase.
 #include <gtest/gtest.h>
 

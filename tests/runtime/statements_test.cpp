@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The per-statement check, the pending error and the printing operations on the runtime.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timed waits, the end prompt, Pause and the stop request, on the real runtime with the
 // in-process host.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Helpers for the page file's tests on a POSIX system: those of page_helpers.h, and running a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a POSIX system's error codes (errno) read as the failures that the error numbers tell
 // apart: plain tables, tested row by row.
 #include "console/files/posix/errno_failures.h"

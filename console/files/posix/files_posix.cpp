@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file channels' system calls on a POSIX system, where drive C is a folder.
 #include <fcntl.h>
 #include <sys/stat.h>

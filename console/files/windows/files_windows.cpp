@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file channels' system calls on Windows, where drive C is the real drive C: the page path
 // goes to the system as the program gives it, in the system's ANSI code page.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How Windows' error codes (GetLastError) read as the failures that the error numbers tell
 // apart: plain tables, tested row by row in the Windows build.
 #include "console/files/windows/windows_failures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pairs each key-down with the text that SDL sends right behind it.
 #include "console/hosts/sdl/key_pairing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host: the window, its picture and its keys, on the main thread.
 #include <SDL.h>
 #include <signal.h>

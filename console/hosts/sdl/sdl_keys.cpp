@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one place where SDL's keys become the PC keyboard's keys.
 #include "console/hosts/sdl/sdl_keys.h"
 

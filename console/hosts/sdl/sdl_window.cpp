@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's size, density and full-screen view.
 #include "console/hosts/sdl/sdl_window.h"
 

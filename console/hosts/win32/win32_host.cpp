@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Win32 host: the window procedure, the keys and the message boxes.
 #include "console/hosts/win32/win32_host.h"
 

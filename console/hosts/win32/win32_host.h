@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The Win32 host: the window, its picture and its keys, on the process's main thread. Only

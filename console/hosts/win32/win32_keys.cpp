@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one place where Windows' virtual keys become the PC keyboard's keys.
 #include "console/hosts/win32/win32_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Win32 host's picture: the DIB section it paints into, the window's size and scale, full
 // screen, and the blink timer.
 #include <algorithm>

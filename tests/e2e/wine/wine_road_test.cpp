@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows program under Wine: the road with typical answers onto the real drive C, the
 // failed open and its reports, and the ways out of the program.
 #include <gtest/gtest.h>

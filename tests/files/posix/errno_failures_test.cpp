@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a POSIX system's error codes read as the failures that the error numbers tell apart.
 #include "console/files/posix/errno_failures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file channels on a real file system: file numbers, opening, writing, and the error
 // numbers of the system's failures.
 #include "console/files/file_channels.h"

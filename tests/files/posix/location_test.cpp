@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the location of a page on drive C reads back on the screen, where drive C is a folder.
 #include <gtest/gtest.h>
 

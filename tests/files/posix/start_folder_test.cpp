@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drive C when the start folder is gone, and page files that nobody may write, whoever runs
 // the program.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file channels on Windows' own file system: real files on drive C, another process that
 // holds the page file, attributes, and how the system's error codes become error numbers.
 #include <windows.h>

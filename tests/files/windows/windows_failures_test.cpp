@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How Windows' error codes read as the failures that the error numbers tell apart.
 #include "console/files/windows/windows_failures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key-downs paired with the text that follows them, as SDL delivers them in one batch.
 #include "console/hosts/sdl/key_pairing.h"
 

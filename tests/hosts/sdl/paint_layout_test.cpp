@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the picture goes on the window's surface, and the desktop's density factor.
 #include "console/hosts/sdl/paint_layout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window system's keys as the runtime gets them.
 #include "console/hosts/sdl/sdl_keys.h"
 

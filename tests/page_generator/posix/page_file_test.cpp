@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's statements on a real drive C: the bytes of the page, the escaping of the answers,
 // where the page lands, and what each failure leaves behind.
 #include <grp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A stop of the program while the page is being written leaves the records of the statements
 // that completed, nothing less and nothing more: no channel holds bytes back.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program as its user meets the page: the answers typed, the error reports answered,
 // and the closing lines that say where the page is.
 #include <gtest/gtest.h>

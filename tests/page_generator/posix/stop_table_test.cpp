@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A stop at every statement: a close request, and separately Ctrl+Break, arriving while
 // statement n runs ends the program at the end of that statement with exit code 0. It leaves
 // no file before the page is opened, an empty page after statement 13, the records of the

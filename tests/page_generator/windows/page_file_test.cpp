@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole page on Windows' real drive C: the exact bytes, and a failed open reported once and
 // then by each of the seven records.
 #include <gtest/gtest.h>

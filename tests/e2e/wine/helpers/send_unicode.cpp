@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Types characters into the window that has the keyboard, from inside the Wine prefix, as a
 // keyboard of another language would. Usage: send_unicode HEX... (code points, e.g. e9).
 #include <windows.h>

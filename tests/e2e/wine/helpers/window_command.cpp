@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Does to the program's window what the system or another program may do, from inside the
 // Wine prefix. Usage: window_command maximise | resize | end_session
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Holds a file open the way another program may: for writing, sharing nothing, until told to
 // let go. Usage: hold_file PATH READY_EVENT RELEASE_EVENT (named events the test created).
 #include <windows.h>
