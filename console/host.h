@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <string>
+#include "console/model/message_box.h"
 
 namespace console {
 
-enum class BoxButtons { ok, yes_no };
-enum class BoxAnswer { ok, yes, no, failed };
-
-struct MessageBox {
-    std::string title;
-    std::string text;  // Lines separated by "\n".
-    BoxButtons buttons = BoxButtons::ok;
-};
-
 // Everything the console runtime needs from a window system. The window side also calls the
-// runtime's key and close entries (console.h) as the user acts. One host lives for the whole run.
+// runtime's key and close entries (window_side.h) as the user acts. One host lives for the whole run.
 class Host {
 public:
     virtual ~Host() = default;
