@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "console/hosts/wayland/globals.h"
+
+#include <fractional-scale-v1-client-protocol.h>
+#include <viewporter-client-protocol.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace console::wayland {
+
+namespace {
+
+void drop_seat(wl_seat* seat) {
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(seat)) >= WL_SEAT_RELEASE_SINCE_VERSION)
+        wl_seat_release(seat);
+    else
+        wl_seat_destroy(seat);
+}
+
+// Damage in buffer pixels needs the compositor's fourth version.
+constexpr std::uint32_t compositor_version = 4;
+// The output's scale and its done event came with the second.
+constexpr std::uint32_t output_version = 2;
+constexpr std::uint32_t seat_version = 5;  // wl_keyboard.repeat_info.
+
+}  // namespace
+
+Globals::Globals(wl_display* display, Callbacks callbacks)
+    : display_(display), callbacks_(std::move(callbacks)) {
+    static const wl_registry_listener listener = {&Globals::on_global, &Globals::on_global_remove};
+    registry_ = wl_display_get_registry(display_);
+    wl_registry_add_listener(registry_, &listener, this);
+}
+
+Globals::~Globals() {
+    for (const auto& [name, seat] : seats_) {
+        if (callbacks_.seat_removed) callbacks_.seat_removed(name);
+        drop_seat(seat);
+    }
+    for (const auto& [output, known] : outputs_) wl_output_destroy(output);
+    if (fractional_scale_) wp_fractional_scale_manager_v1_destroy(fractional_scale_);
+    if (viewporter_) wp_viewporter_destroy(viewporter_);
+    if (shm_) wl_shm_destroy(shm_);
+    if (compositor_) wl_compositor_destroy(compositor_);
+    if (registry_) wl_registry_destroy(registry_);
+}
+
+std::string Globals::missing() const {
+    if (!compositor_) return "the compositor offers no wl_compositor of version 4";
+    if (!shm_) return "the compositor offers no shared memory (wl_shm)";
+    if (!window_manager_) return "the compositor offers no xdg_wm_base";
+    return {};
+}
+
+int Globals::output_scale(wl_output* output) const {
+    const auto found = outputs_.find(output);
+    return found == outputs_.end() ? 0 : found->second.scale;
+}
+
+int Globals::largest_output_scale() const {
+    int largest = 1;
+    for (const auto& [output, known] : outputs_) largest = std::max(largest, known.scale);
+    return largest;
+}
+
+void Globals::on_global(void* data, wl_registry* registry, std::uint32_t name,
+                        const char* interface, std::uint32_t version) {
+    static const wl_output_listener output_listener = {
+        [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+           const char*, const char*, std::int32_t) {},
+        [](void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {},
+        &Globals::on_output_done,
+        &Globals::on_output_scale,
+        nullptr,
+        nullptr,
+    };
+    auto* self = static_cast<Globals*>(data);
+    const auto is = [interface](const wl_interface& known) {
+        return std::strcmp(interface, known.name) == 0;
+    };
+    if (is(wl_compositor_interface) && version >= compositor_version) {
+        self->compositor_ = static_cast<wl_compositor*>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, compositor_version));
+    } else if (is(wl_shm_interface) && !self->shm_) {
+        self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (is(wp_viewporter_interface) && !self->viewporter_) {
+        self->viewporter_ = static_cast<wp_viewporter*>(
+            wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+    } else if (is(wp_fractional_scale_manager_v1_interface) && !self->fractional_scale_) {
+        self->fractional_scale_ = static_cast<wp_fractional_scale_manager_v1*>(
+            wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, "xdg_wm_base") == 0) {
+        self->window_manager_ = true;
+    } else if (is(wl_output_interface) && version >= output_version) {
+        auto* output = static_cast<wl_output*>(
+            wl_registry_bind(registry, name, &wl_output_interface, output_version));
+        self->outputs_[output] = Output{name, 1};
+        wl_output_add_listener(output, &output_listener, self);
+    } else if (is(wl_seat_interface)) {
+        auto* seat = static_cast<wl_seat*>(
+            wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, seat_version)));
+        self->seats_[name] = seat;
+        if (self->callbacks_.seat_added) self->callbacks_.seat_added(name, seat);
+    }
+}
+
+void Globals::on_global_remove(void* data, wl_registry*, std::uint32_t name) {
+    auto* self = static_cast<Globals*>(data);
+    if (const auto seat = self->seats_.find(name); seat != self->seats_.end()) {
+        if (self->callbacks_.seat_removed) self->callbacks_.seat_removed(name);
+        drop_seat(seat->second);
+        self->seats_.erase(seat);
+        return;
+    }
+    for (auto output = self->outputs_.begin(); output != self->outputs_.end(); ++output) {
+        if (output->second.name != name) continue;
+        wl_output* gone = output->first;
+        self->outputs_.erase(output);
+        if (self->callbacks_.output_removed) self->callbacks_.output_removed(gone);
+        wl_output_destroy(gone);
+        return;
+    }
+}
+
+void Globals::on_output_scale(void* data, wl_output* output, std::int32_t scale) {
+    auto* self = static_cast<Globals*>(data);
+    if (const auto known = self->outputs_.find(output); known != self->outputs_.end())
+        known->second.scale = std::max(1, scale);
+}
+
+void Globals::on_output_done(void* data, wl_output*) {
+    auto* self = static_cast<Globals*>(data);
+    if (self->callbacks_.output_changed) self->callbacks_.output_changed();
+}
+
+}  // namespace console::wayland

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+struct wl_compositor;
+struct wl_display;
+struct wl_output;
+struct wl_registry;
+struct wl_seat;
+struct wl_shm;
+struct wp_fractional_scale_manager_v1;
+struct wp_viewporter;
+
+namespace console::wayland {
+
+// The compositor's globals that the window uses, bound as the compositor announces them.
+// Outputs and seats come and go while the program runs; the host hears of seats through the
+// callbacks, and asks for the outputs' scales.
+class Globals {
+public:
+    struct Callbacks {
+        std::function<void(std::uint32_t name, wl_seat* seat)> seat_added;
+        std::function<void(std::uint32_t name)> seat_removed;
+        std::function<void(wl_output* output)> output_removed;
+        std::function<void()> output_changed;
+    };
+
+    Globals(wl_display* display, Callbacks callbacks);
+    ~Globals();
+    Globals(const Globals&) = delete;
+    Globals& operator=(const Globals&) = delete;
+
+    // What the window cannot do without; empty when everything is there.
+    std::string missing() const;
+
+    wl_display* display() const { return display_; }
+    wl_compositor* compositor() const { return compositor_; }
+    wl_shm* shm() const { return shm_; }
+    wp_viewporter* viewporter() const { return viewporter_; }
+    wp_fractional_scale_manager_v1* fractional_scale() const { return fractional_scale_; }
+    // An output's whole scale, 1 until it said otherwise; 0 for an output not known.
+    int output_scale(wl_output* output) const;
+    // The largest scale of all outputs, for a surface that is on none yet.
+    int largest_output_scale() const;
+
+private:
+    struct Output {
+        std::uint32_t name = 0;
+        int scale = 1;
+    };
+    static void on_global(void* data, wl_registry* registry, std::uint32_t name,
+                          const char* interface, std::uint32_t version);
+    static void on_global_remove(void* data, wl_registry* registry, std::uint32_t name);
+    static void on_output_scale(void* data, wl_output* output, std::int32_t scale);
+    static void on_output_done(void* data, wl_output* output);
+
+    wl_display* display_;
+    Callbacks callbacks_;
+    wl_registry* registry_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    wp_viewporter* viewporter_ = nullptr;
+    wp_fractional_scale_manager_v1* fractional_scale_ = nullptr;
+    bool window_manager_ = false;  // xdg_wm_base, which libdecor binds for itself.
+    std::map<wl_output*, Output> outputs_;
+    std::map<std::uint32_t, wl_seat*> seats_;
+};
+
+}  // namespace console::wayland

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace console::wayland {
+
+// The density of the outputs a surface is on, as the compositor tells it.
+struct Scale {
+    int output = 1;      // The outputs' whole scale: buffer pixels per unit of the surface.
+    int fractional = 0;  // The preferred scale in 120ths where the compositor offers one; else 0.
+    friend bool operator==(const Scale&, const Scale&) = default;
+};
+
+// The picture's whole factor at that density: the largest whole number not above the scale,
+// so that every pixel of the picture is a block of whole physical pixels (1 at 150 %).
+int picture_factor(Scale scale);
+
+// How a surface shows a picture of `width` x `height` pixels (at factor 1) in whole physical
+// pixels: the surface's size in the compositor's units, its buffer, and where in the buffer the
+// picture lies, enlarged `factor` times, black around it. With a fractional scale the buffer
+// keeps the scale 1 and a viewport gives the surface its size; the buffer then has exactly the
+// physical size the compositor shows the surface at, so nothing is resampled.
+struct SurfaceLayout {
+    int surface_width = 0;
+    int surface_height = 0;
+    int buffer_width = 0;
+    int buffer_height = 0;
+    int buffer_scale = 1;
+    bool viewport = false;
+    int factor = 1;
+    int left = 0;
+    int top = 0;
+    friend bool operator==(const SurfaceLayout&, const SurfaceLayout&) = default;
+};
+
+// A window of the picture's own size at `factor`: no more than the picture, a pixel of black
+// margin at most where a fractional scale cannot give its size exactly.
+SurfaceLayout fitted_layout(Scale scale, int width, int height, int factor);
+// A surface of a size the compositor chose (full screen): the picture centred at the largest
+// whole factor that fits, black around it.
+SurfaceLayout filled_layout(Scale scale, int width, int height, int surface_width,
+                            int surface_height);
+
+struct PicturePoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
+};
+// The picture's pixel (at factor 1) under a point of the surface; none outside the picture.
+std::optional<PicturePoint> picture_point(const SurfaceLayout& layout, int width, int height,
+                                          double surface_x, double surface_y);
+
+// A block of pixels.
+struct PixelArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Copies `area` of a picture at factor 1 (`pitch` pixels a row) into a buffer of the layout,
+// each pixel a block of factor x factor, clipped to the buffer. Returns the buffer's pixels
+// that were written.
+PixelArea enlarge(const std::uint32_t* picture, int pitch, PixelArea area,
+                  const SurfaceLayout& layout, std::uint32_t* buffer);
+
+}  // namespace console::wayland

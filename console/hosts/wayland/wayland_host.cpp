@@ -1,0 +1,486 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The Wayland host: the window, its picture, its keys and the message box, on the main thread.
+#include "console/hosts/wayland/wayland_host.h"
+
+#include <libdecor.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "console/host.h"
+#include "console/hosts/linux/box_keys.h"
+#include "console/hosts/wayland/globals.h"
+#include "console/hosts/wayland/seat.h"
+#include "console/hosts/wayland/surface.h"
+#include "console/model/blink.h"
+#include "console/model/cell_changes.h"
+#include "console/model/message_box.h"
+#include "console/model/picture.h"
+#include "console/model/window_frame.h"
+#include "console/runtime/console.h"
+#include "console/runtime/latency_probe.h"
+
+namespace console::wayland {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class WaylandHost final : public Host, private SeatListener {
+public:
+    explicit WaylandHost(wl_display* display) : display_(display) {}
+    ~WaylandHost() override;
+    WaylandHost(const WaylandHost&) = delete;
+    WaylandHost& operator=(const WaylandHost&) = delete;
+
+    // Binds the compositor's globals; false, with the reason, when the window cannot be shown.
+    bool open(std::string& why);
+    int run(const std::function<void(Console&)>& program);
+
+    void screen_changed() override {
+        if (!paint_due_.exchange(true)) wake();
+    }
+    BoxAnswer show_message_box(const MessageBox& box) override;
+    void program_ended(int exit_code) override {
+        exit_code_ = exit_code;
+        ended_ = true;
+        wake();
+    }
+
+private:
+    // The seats' keyboards and pointers.
+    void keyboard_entered(Seat&, wl_surface*) override {}
+    void keyboard_left(Seat&, wl_surface*) override {}
+    bool key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) override;
+    void clicked(Seat& seat, wl_surface* surface, double x, double y) override;
+    bool owns(wl_surface* surface) const override;
+
+    void wake();
+    void wait(int timeout_ms);
+    void read_wake_ups(const std::array<pollfd, 4>& fds);
+    void connection_lost();
+    void paint();
+    int wait_ms() const;
+    BlinkPhase phase(Clock::time_point now) const;
+    void arm_repeat();
+    void deliver(const KeyDown& down);
+
+    void take_box_request();
+    void paint_box();
+    void box_key(Seat& seat, std::uint32_t keycode);
+    void answer_box(BoxAnswer answer);
+
+    wl_display* display_;
+    bool connected_ = true;
+    std::unique_ptr<Globals> globals_;
+    libdecor* decor_ = nullptr;
+    std::unique_ptr<Toplevel> window_;
+    std::map<std::uint32_t, std::unique_ptr<Seat>> seats_;
+    int wake_fd_ = -1;
+    int signal_fd_ = -1;
+    int timer_fd_ = -1;
+    std::optional<Clock::time_point> armed_;  // The repeat timer's deadline.
+
+    WindowSide* console_ = nullptr;
+    std::atomic<bool> paint_due_{true};
+    std::atomic<bool> ended_{false};
+    std::atomic<int> exit_code_{0};
+
+    TextScreen shown_;   // The screen as last published.
+    WindowFrame frame_;  // What the window's picture shows.
+    std::uint64_t generation_ = 0;
+    bool blinking_text_ = false;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point blink_epoch_ = start_;  // The cursor comes back on at every change.
+
+    // The message box: asked for by the program thread, shown and answered on this one.
+    std::mutex box_mutex_;
+    std::condition_variable box_answered_;
+    std::optional<MessageBox> box_request_;
+    std::optional<BoxAnswer> box_answer_;
+    std::optional<BoxDialog> dialog_;
+    std::unique_ptr<Toplevel> box_window_;
+};
+
+libdecor_interface decor_interface = {
+    [](libdecor*, libdecor_error, const char* message) {
+        std::fprintf(stderr, "The window's frame failed: %s\n", message);
+    },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+WaylandHost::~WaylandHost() {
+    box_window_.reset();
+    window_.reset();
+    if (decor_) libdecor_unref(decor_);
+    globals_.reset();
+    seats_.clear();
+    for (const int fd : {wake_fd_, signal_fd_, timer_fd_})
+        if (fd >= 0) ::close(fd);
+    wl_display_disconnect(display_);
+}
+
+bool WaylandHost::open(std::string& why) {
+    Globals::Callbacks callbacks;
+    callbacks.seat_added = [this](std::uint32_t name, wl_seat* seat) {
+        SeatListener& listener = *this;
+        seats_[name] = std::make_unique<Seat>(seat, *globals_, listener);
+    };
+    callbacks.seat_removed = [this](std::uint32_t name) { seats_.erase(name); };
+    callbacks.output_removed = [this](wl_output* output) {
+        if (window_) window_->output_removed(output);
+        if (box_window_) box_window_->output_removed(output);
+    };
+    callbacks.output_changed = [this] {
+        if (window_) window_->outputs_changed();
+        if (box_window_) box_window_->outputs_changed();
+    };
+    globals_ = std::make_unique<Globals>(display_, std::move(callbacks));
+    // The globals, then the outputs' scales that binding them brought.
+    if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) {
+        why = "the compositor stopped answering";
+        return false;
+    }
+    if (why = globals_->missing(); !why.empty()) return false;
+    decor_ = libdecor_new(display_, &decor_interface);
+    if (!decor_) {
+        why = "libdecor could not be started";
+        return false;
+    }
+    wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    timer_fd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    signal_fd_ = ::signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (wake_fd_ < 0 || timer_fd_ < 0 || signal_fd_ < 0) {
+        why = std::string("the window's wake-ups could not be made: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+int WaylandHost::run(const std::function<void(Console&)>& program) {
+    ProgramThread console(*this);
+    console_ = &console.window();
+    console.start(program);
+    Toplevel::Events events;
+    events.close = [this] { console_->request_close(); };
+    events.factor_changed = [this] {
+        if (box_window_) box_window_->set_factor(window_->factor());
+    };
+    window_ = std::make_unique<Toplevel>(*globals_, decor_, "Untitled", screen_columns, screen_rows,
+                                         std::nullopt, std::move(events));
+    while (!ended_) {
+        take_box_request();
+        paint();
+        wait(wait_ms());
+        LATENCY_PROBE(window_awake);
+    }
+    console.join();
+    return exit_code_;
+}
+
+void WaylandHost::wake() {
+    const std::uint64_t one = 1;
+    // The counter only grows until the window thread reads it: a write cannot fail short of
+    // 2^64 - 1 wake-ups in between.
+    [[maybe_unused]] const auto written = ::write(wake_fd_, &one, sizeof one);
+}
+
+void WaylandHost::connection_lost() {
+    if (!connected_) return;
+    connected_ = false;
+    const int error = wl_display_get_error(display_);
+    std::fprintf(stderr, "The connection to the Wayland compositor was lost: %s\n",
+                 std::strerror(error ? error : errno));
+    console_->request_close();
+    // The box can no longer be answered: it went with its window, as when it is closed.
+    if (dialog_) answer_box(dialog_->close());
+}
+
+void WaylandHost::wait(int timeout_ms) {
+    std::array<pollfd, 4> fds{
+        {{-1, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {signal_fd_, POLLIN, 0}, {timer_fd_, POLLIN, 0}}};
+    bool reading = false;
+    if (connected_) {
+        // Events already queued (read while waiting for a reply) are handled before sleeping.
+        while (wl_display_prepare_read(display_) != 0) {
+            if (wl_display_dispatch_pending(display_) < 0) {
+                connection_lost();
+                break;
+            }
+        }
+        reading = connected_;
+    }
+    if (reading) {
+        fds[0].fd = wl_display_get_fd(display_);
+        // The requests go out now; what the socket cannot take yet goes once it has room.
+        if (wl_display_flush(display_) < 0) {
+            if (errno == EAGAIN) {
+                fds[0].events |= POLLOUT;
+            } else {
+                wl_display_cancel_read(display_);
+                reading = false;
+                connection_lost();
+                fds[0].fd = -1;
+            }
+        }
+    }
+    const int ready = ::poll(fds.data(), fds.size(), timeout_ms);
+    if (reading) {
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) {
+            if (wl_display_read_events(display_) < 0) connection_lost();
+        } else {
+            wl_display_cancel_read(display_);
+        }
+        if (connected_ && wl_display_dispatch_pending(display_) < 0) connection_lost();
+        if (connected_ && (fds[0].revents & POLLOUT) && wl_display_flush(display_) < 0 &&
+            errno != EAGAIN)
+            connection_lost();
+    }
+    if (ready > 0) read_wake_ups(fds);
+    arm_repeat();
+}
+
+void WaylandHost::read_wake_ups(const std::array<pollfd, 4>& fds) {
+    if (fds[1].revents & POLLIN) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto got = ::read(wake_fd_, &count, sizeof count);
+    }
+    if (fds[2].revents & POLLIN) {
+        // SIGINT and SIGTERM ask the program to end, as the close button does.
+        signalfd_siginfo info{};
+        while (::read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+            console_->request_close();
+    }
+    if (fds[3].revents & POLLIN) {
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] const auto got = ::read(timer_fd_, &expirations, sizeof expirations);
+        armed_.reset();
+        const auto now = Clock::now();
+        for (auto& [name, seat] : seats_) seat->repeat_due(now);
+    }
+}
+
+void WaylandHost::arm_repeat() {
+    std::optional<Clock::time_point> next;
+    for (const auto& [name, seat] : seats_)
+        if (const auto deadline = seat->repeat().deadline();
+            deadline && (!next || *deadline < *next))
+            next = deadline;
+    if (next == armed_) return;
+    armed_ = next;
+    itimerspec when{};
+    if (next) {
+        // steady_clock is the monotonic clock the timer counts on; a deadline at 0 would
+        // disarm it.
+        const auto since =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(next->time_since_epoch());
+        when.it_value.tv_sec = static_cast<time_t>(since.count() / 1'000'000'000);
+        when.it_value.tv_nsec = static_cast<long>(since.count() % 1'000'000'000);
+        if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
+    }
+    ::timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &when, nullptr);
+}
+
+bool WaylandHost::owns(wl_surface* surface) const {
+    return (window_ && surface == window_->surface()) ||
+           (box_window_ && surface == box_window_->surface());
+}
+
+bool WaylandHost::key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) {
+    if (box_window_ && seat.keyboard_focus() == box_window_->surface()) {
+        const BoxKey key = xkb::box_key(seat.state(), keycode).key;
+        if (!repeat) box_key(seat, keycode);
+        // Moving between the buttons repeats; an answer never does.
+        return key == BoxKey::tab || key == BoxKey::shift_tab || key == BoxKey::left ||
+               key == BoxKey::right;
+    }
+    if (!window_ || seat.keyboard_focus() != window_->surface()) return false;
+    LATENCY_PROBE(key_event);
+    const KeyDown down = seat.keyboard().key_down(keycode, repeat);
+    deliver(down);
+    return down.action != KeyAction::pause && down.action != KeyAction::ctrl_break &&
+           down.action != KeyAction::full_screen;
+}
+
+void WaylandHost::deliver(const KeyDown& down) {
+    switch (down.action) {
+        case KeyAction::key:
+            console_->press_key(down.key);
+            break;
+        case KeyAction::keyless:
+            console_->press_keyless();
+            break;
+        case KeyAction::pause:
+            console_->press_pause();
+            break;
+        case KeyAction::ctrl_break:
+            console_->press_ctrl_break();
+            break;
+        case KeyAction::full_screen:
+            window_->toggle_full_screen();
+            break;
+        case KeyAction::text:
+        case KeyAction::nothing:
+            break;
+    }
+}
+
+void WaylandHost::clicked(Seat&, wl_surface* surface, double x, double y) {
+    if (!dialog_ || !box_window_ || surface != box_window_->surface()) return;
+    const std::optional<PicturePoint> at = box_window_->point(x, y);
+    if (!at) return;
+    if (const std::optional<BoxAnswer> answer = dialog_->click(at->x, at->y)) answer_box(*answer);
+}
+
+BlinkPhase WaylandHost::phase(Clock::time_point now) const {
+    return blink_phase(now - start_, now - blink_epoch_);
+}
+
+int WaylandHost::wait_ms() const {
+    // Nothing moves on a still screen: wake only for the cursor's or the text's next blink.
+    const auto now = Clock::now();
+    const std::optional<std::chrono::nanoseconds> next =
+        until_next_blink(now - start_, now - blink_epoch_, frame_.cursor_shown(), blinking_text_);
+    if (!next) return -1;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*next).count();
+    return static_cast<int>(std::max<std::int64_t>(ms, 1));
+}
+
+void WaylandHost::paint() {
+    if (paint_due_.exchange(false) && console_->published_screen(shown_, generation_)) {
+        blink_epoch_ = Clock::now();
+        blinking_text_ = has_blinking_text(shown_);
+    }
+    const BlinkPhase now = phase(Clock::now());
+    if (const std::optional<CellArea> area = frame_.due(shown_, now)) {
+        paint_cells(shown_, now, *area, window_->picture(), window_->picture_pitch());
+        LATENCY_PROBE(cells_painted);
+        window_->changed(*area);
+    }
+    frame_.mark_shown(shown_, now);
+    if (connected_) window_->show();
+    LATENCY_PROBE(request_flushed);
+}
+
+BoxAnswer WaylandHost::show_message_box(const MessageBox& box) {
+    std::unique_lock<std::mutex> lock(box_mutex_);
+    box_answer_.reset();
+    box_request_ = box;
+    wake();
+    box_answered_.wait(lock, [this] { return box_answer_.has_value(); });
+    const BoxAnswer answer = *box_answer_;
+    box_answer_.reset();
+    return answer;
+}
+
+void WaylandHost::take_box_request() {
+    std::optional<MessageBox> box;
+    {
+        std::lock_guard<std::mutex> lock(box_mutex_);
+        box.swap(box_request_);
+    }
+    if (!box) return;
+    dialog_.emplace(*box);
+    if (!connected_) {
+        answer_box(dialog_->close());
+        return;
+    }
+    // The box has no owner, as on Windows: a window of its own, not a child of the main one.
+    Toplevel::Events events;
+    events.close = [this] {
+        if (dialog_) answer_box(dialog_->close());
+    };
+    box_window_ = std::make_unique<Toplevel>(*globals_, decor_, box->title, dialog_->columns(),
+                                             dialog_->rows(), window_->factor(), std::move(events));
+    paint_box();
+}
+
+void WaylandHost::paint_box() {
+    const CellArea all{1, dialog_->rows(), 1, dialog_->columns()};
+    paint_cells(dialog_->screen(), {}, all, box_window_->picture(), box_window_->picture_pitch());
+    box_window_->changed(all);
+    box_window_->show();
+}
+
+void WaylandHost::box_key(Seat& seat, std::uint32_t keycode) {
+    const xkb::BoxPress press = xkb::box_key(seat.state(), keycode);
+    const int focused = dialog_->focused();
+    if (const std::optional<BoxAnswer> answer = dialog_->press(press.key, press.character)) {
+        answer_box(*answer);
+        return;
+    }
+    if (dialog_->focused() != focused) paint_box();
+}
+
+void WaylandHost::answer_box(BoxAnswer answer) {
+    if (box_window_) {
+        for (auto& [name, seat] : seats_) seat->forget(box_window_->surface());
+        box_window_.reset();
+    }
+    dialog_.reset();
+    {
+        std::lock_guard<std::mutex> lock(box_mutex_);
+        box_answer_ = answer;
+    }
+    box_answered_.notify_all();
+}
+
+int no_window(const std::string& why) {
+    std::fprintf(stderr, "The window cannot be opened: %s\n", why.c_str());
+    return 1;
+}
+
+}  // namespace
+
+std::optional<int> run_on_wayland(const std::function<void(Console&)>& program) {
+    const char* socket = std::getenv("WAYLAND_SOCKET");
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    // With neither set, the library would still try "wayland-0".
+    if ((!socket || !*socket) && (!name || !*name)) return std::nullopt;
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return std::nullopt;
+    // SIGINT and SIGTERM are read from a descriptor as close requests: blocked before any
+    // thread starts, so that every thread inherits the mask and none takes them.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    auto host = std::make_unique<WaylandHost>(display);
+    std::string why;
+    if (!host->open(why)) return no_window(why);
+    return host->run(program);
+}
+
+}  // namespace console::wayland

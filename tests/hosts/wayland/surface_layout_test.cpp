@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The surface's size, its buffer and the picture's place in it, at every density.
+#include "console/hosts/wayland/surface_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using console::wayland::enlarge;
+using console::wayland::filled_layout;
+using console::wayland::fitted_layout;
+using console::wayland::picture_factor;
+using console::wayland::picture_point;
+using console::wayland::PicturePoint;
+using console::wayland::PixelArea;
+using console::wayland::Scale;
+using console::wayland::SurfaceLayout;
+
+std::string describe(const SurfaceLayout& l) {
+    std::ostringstream out;
+    out << "surface " << l.surface_width << "x" << l.surface_height << ", buffer " << l.buffer_width
+        << "x" << l.buffer_height << (l.viewport ? " through a viewport" : "") << " at scale "
+        << l.buffer_scale << ", factor " << l.factor << " at " << l.left << "," << l.top;
+    return out.str();
+}
+
+SurfaceLayout layout(int surface_w, int surface_h, int buffer_w, int buffer_h, int buffer_scale,
+                     bool viewport, int factor, int left, int top) {
+    return {surface_w, surface_h, buffer_w, buffer_h, buffer_scale, viewport, factor, left, top};
+}
+
+TEST(PictureFactor, IsTheLargestWholeNumberNotAboveTheScale) {
+    struct Row {
+        const char* what;
+        Scale scale;
+        int expected;
+    };
+    const Row rows[] = {
+        {"100 %", {1, 0}, 1},
+        {"200 %", {2, 0}, 2},
+        {"300 %", {3, 0}, 3},
+        {"no scale told", {0, 0}, 1},
+        {"125 %", {1, 150}, 1},
+        {"150 %", {1, 180}, 1},
+        {"175 %", {2, 210}, 1},
+        {"200 % fractional", {2, 240}, 2},
+        {"250 %", {3, 300}, 2},
+        {"below 100 %", {1, 100}, 1},
+        {"300 % fractional", {3, 360}, 3},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.expected, picture_factor(row.scale)) << row.what;
+}
+
+TEST(FittedLayout, ShowsThePictureInWholePhysicalPixelsAtEveryScale) {
+    struct Row {
+        const char* what;
+        Scale scale;
+        int factor;
+        SurfaceLayout expected;
+    };
+    const Row rows[] = {
+        {"100 %", {1, 0}, 1, layout(640, 400, 640, 400, 1, false, 1, 0, 0)},
+        {"200 %", {2, 0}, 2, layout(640, 400, 1280, 800, 2, false, 2, 0, 0)},
+        {"300 %", {3, 0}, 3, layout(640, 400, 1920, 1200, 3, false, 3, 0, 0)},
+        {"factor 1 on a 200 % output", {2, 0}, 1, layout(320, 200, 640, 400, 2, false, 1, 0, 0)},
+        {"factor 2 on a 100 % output", {1, 0}, 2, layout(1280, 800, 1280, 800, 1, false, 2, 0, 0)},
+        {"125 %", {1, 150}, 1, layout(512, 320, 640, 400, 1, true, 1, 0, 0)},
+        {"150 %, a pixel over", {1, 180}, 1, layout(427, 267, 641, 401, 1, true, 1, 0, 0)},
+        {"175 %", {2, 210}, 1, layout(366, 229, 641, 401, 1, true, 1, 0, 0)},
+        {"200 % fractional", {2, 240}, 2, layout(640, 400, 1280, 800, 1, true, 2, 0, 0)},
+        {"250 %", {3, 300}, 2, layout(512, 320, 1280, 800, 1, true, 2, 0, 0)},
+        {"below 100 %", {1, 100}, 1, layout(768, 480, 640, 400, 1, true, 1, 0, 0)},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(describe(row.expected), describe(fitted_layout(row.scale, 640, 400, row.factor)))
+            << row.what;
+}
+
+TEST(FittedLayout, AFractionalBufferHoldsThePictureWithLessThanOneUnitToSpare) {
+    for (int scale = 100; scale <= 400; ++scale) {
+        const SurfaceLayout l = fitted_layout({1, scale}, 640, 400, picture_factor({1, scale}));
+        // A unit of the surface is scale / 120 pixels; the rounding adds half a pixel.
+        const int spare_w = l.buffer_width - 640 * l.factor;
+        const int spare_h = l.buffer_height - 400 * l.factor;
+        EXPECT_GE(spare_w, 0) << scale;
+        EXPECT_LE(spare_w * 120, scale + 60) << scale;
+        EXPECT_GE(spare_h, 0) << scale;
+        EXPECT_LE(spare_h * 120, scale + 60) << scale;
+        // The buffer has the physical size the compositor gives the surface.
+        EXPECT_EQ((l.surface_width * scale + 60) / 120, l.buffer_width) << scale;
+    }
+}
+
+TEST(FilledLayout, CentresThePictureAtTheLargestWholeFactorThatFits) {
+    struct Row {
+        const char* what;
+        Scale scale;
+        int width, height;
+        SurfaceLayout expected;
+    };
+    const Row rows[] = {
+        {"1024x768", {1, 0}, 1024, 768, layout(1024, 768, 1024, 768, 1, false, 1, 192, 184)},
+        {"1400x900", {1, 0}, 1400, 900, layout(1400, 900, 1400, 900, 1, false, 2, 60, 50)},
+        {"1280x800 exactly", {1, 0}, 1280, 800, layout(1280, 800, 1280, 800, 1, false, 2, 0, 0)},
+        {"1024x768 at 200 %",
+         {2, 0},
+         1024,
+         768,
+         layout(1024, 768, 2048, 1536, 2, false, 3, 64, 168)},
+        {"2560x1440 at 150 %",
+         {1, 180},
+         1707,
+         960,
+         layout(1707, 960, 2561, 1440, 1, true, 3, 320, 120)},
+        {"smaller than the picture",
+         {1, 0},
+         600,
+         300,
+         layout(600, 300, 600, 300, 1, false, 1, 0, 0)},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(describe(row.expected),
+                  describe(filled_layout(row.scale, 640, 400, row.width, row.height)))
+            << row.what;
+}
+
+TEST(PicturePoint, FindsThePicturesPixelUnderAPointOfTheSurface) {
+    struct Row {
+        const char* what;
+        SurfaceLayout layout;
+        double x, y;
+        std::optional<PicturePoint> expected;
+    };
+    const SurfaceLayout plain = fitted_layout({1, 0}, 640, 400, 1);
+    const SurfaceLayout dense = fitted_layout({2, 0}, 640, 400, 2);
+    const SurfaceLayout dense_at_1 = fitted_layout({2, 0}, 640, 400, 1);
+    const SurfaceLayout fractional = fitted_layout({1, 180}, 640, 400, 1);
+    const SurfaceLayout full = filled_layout({1, 0}, 640, 400, 1024, 768);
+    const Row rows[] = {
+        {"the first pixel", plain, 0.5, 0.5, PicturePoint{0, 0}},
+        {"the last pixel", plain, 639.9, 399.9, PicturePoint{639, 399}},
+        {"right of the picture", plain, 640, 0, std::nullopt},
+        {"below the picture", plain, 0, 400, std::nullopt},
+        {"200 %: a unit is a pixel of the picture", dense, 100.5, 50.5, PicturePoint{100, 50}},
+        {"factor 1 on 200 %: a unit is two pixels", dense_at_1, 10.25, 5.25, PicturePoint{20, 10}},
+        {"150 %: a unit is a pixel and a half", fractional, 100, 100, PicturePoint{150, 150}},
+        {"full screen: the picture's corner", full, 192, 184, PicturePoint{0, 0}},
+        {"full screen: the black around it", full, 191, 184, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const std::optional<PicturePoint> got = picture_point(row.layout, 640, 400, row.x, row.y);
+        ASSERT_EQ(row.expected.has_value(), got.has_value()) << row.what;
+        if (got) {
+            EXPECT_EQ(*row.expected, *got) << row.what << ": " << got->x << "," << got->y;
+        }
+    }
+}
+
+// A picture of 4x2 pixels, each its own value, and the buffer it is enlarged into: every
+// buffer pixel is compared with the picture pixel that a plain division says lies under it.
+TEST(Enlarge, MakesEachPixelAWholeBlockAndWritesOnlyTheAreaAsked) {
+    struct Row {
+        const char* what;
+        SurfaceLayout layout;
+        PixelArea area;
+        PixelArea expected_written;
+    };
+    const std::uint32_t picture[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const Row rows[] = {
+        {"factor 1 in place", layout(4, 2, 4, 2, 1, false, 1, 0, 0), {0, 0, 4, 2}, {0, 0, 4, 2}},
+        {"factor 2 with a margin",
+         layout(5, 3, 10, 6, 2, false, 2, 1, 1),
+         {0, 0, 4, 2},
+         {1, 1, 8, 4}},
+        {"factor 3, one pixel of it",
+         layout(12, 6, 12, 6, 1, false, 3, 0, 0),
+         {2, 1, 1, 1},
+         {6, 3, 3, 3}},
+        {"clipped by a buffer too small",
+         layout(3, 3, 3, 3, 1, false, 2, 0, 0),
+         {0, 0, 4, 2},
+         {0, 0, 3, 3}},
+    };
+    constexpr std::uint32_t untouched = 0xDEAD;
+    for (const Row& row : rows) {
+        const SurfaceLayout& l = row.layout;
+        std::vector<std::uint32_t> buffer(
+            static_cast<std::size_t>(l.buffer_width * l.buffer_height), untouched);
+        const PixelArea written = enlarge(picture, 4, row.area, l, buffer.data());
+        EXPECT_EQ(row.expected_written.x, written.x) << row.what;
+        EXPECT_EQ(row.expected_written.y, written.y) << row.what;
+        EXPECT_EQ(row.expected_written.width, written.width) << row.what;
+        EXPECT_EQ(row.expected_written.height, written.height) << row.what;
+        for (int y = 0; y < l.buffer_height; ++y) {
+            for (int x = 0; x < l.buffer_width; ++x) {
+                const int px = (x - l.left) / l.factor, py = (y - l.top) / l.factor;
+                const bool inside = x >= l.left && y >= l.top && px >= row.area.x &&
+                                    px < row.area.x + row.area.width && py >= row.area.y &&
+                                    py < row.area.y + row.area.height;
+                const std::uint32_t expected = inside ? picture[py * 4 + px] : untouched;
+                EXPECT_EQ(expected, buffer[static_cast<std::size_t>(y * l.buffer_width + x)])
+                    << row.what << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+}  // namespace
