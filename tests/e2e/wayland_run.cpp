@@ -92,13 +92,24 @@ WaylandRun::WaylandRun(WaylandOptions options)
     program_ = Child({program_path().string()}, environment, drive_c(), scratch_.path() / "stderr");
 }
 
-void WaylandRun::park_pointer() {
-    // The compositor draws the pointer on its screen, and follows the X server's pointer only
-    // from the moment it comes in: in from the X server's margin, to the top right corner,
-    // over the compositor's panel where no window goes.
+void WaylandRun::point_at(int x, int y) {
+    // The compositor follows the X server's pointer only from where it comes into the
+    // compositor's window: in from the X server's margin, straight to the point.
     const XWindowAttributes screen = x_.attributes(screen_);
     x_.point_at(screen_, screen.width + 16, screen.height + 16);
-    x_.point_at(screen_, screen.width - 1, 0);
+    x_.point_at(screen_, x, y);
+}
+
+void WaylandRun::click_at(int x, int y) {
+    point_at(x, y);
+    x_.click(screen_, x, y);
+    park_pointer();
+}
+
+void WaylandRun::park_pointer() {
+    // The compositor draws the pointer on its screen: it waits at the top right corner, over
+    // the compositor's panel where no window goes.
+    point_at(x_.attributes(screen_).width - 1, 0);
 }
 
 Image WaylandRun::capture_without_pointer() {
@@ -185,16 +196,13 @@ std::string WaylandRun::await_closing(int lines, const std::string& location, bo
 void WaylandRun::click_close_button() {
     if (!place_) throw std::runtime_error("the window was never found");
     const int f = factor_;
-    x_.click(screen_, place_->x + picture_width * f - frame_button_width * f / 2,
+    click_at(place_->x + picture_width * f - frame_button_width * f / 2,
              place_->y - title_bar_height * f / 2);
-    park_pointer();
 }
 
 void WaylandRun::click_window() {
     if (!place_) throw std::runtime_error("the window was never found");
-    x_.click(screen_, place_->x + picture_width * factor_ / 2,
-             place_->y + picture_height * factor_ / 2);
-    park_pointer();
+    click_at(place_->x + picture_width * factor_ / 2, place_->y + picture_height * factor_ / 2);
 }
 
 std::optional<Point> WaylandRun::await_box(const console::MessageBox& box) {
@@ -209,24 +217,32 @@ std::optional<Point> WaylandRun::await_box(const console::MessageBox& box) {
     return found;
 }
 
-std::string WaylandRun::answer_box(const console::MessageBox& box, bool yes,
-                                   const std::string& key) {
+std::string WaylandRun::answer_box(const console::MessageBox& box, Reply reply) {
     const std::optional<Point> at = await_box(box);
     if (!at) return "no box titled \"" + box.title + "\" showed its text; stderr: " + errors();
     const console::BoxDialog dialog(box);
-    if (!key.empty()) {
-        x_.key(key);
-    } else if (yes) {
-        x_.key("Return");
-    } else {
-        // The No button: the first point of the box that a click answers No at.
-        std::optional<Point> no;
-        for (int y = 0; y < dialog.height() && !no; y += 4)
-            for (int x = 0; x < dialog.width() && !no; x += 4)
-                if (dialog.click(x, y) == console::BoxAnswer::no) no = Point{x + 2, y + 2};
-        if (!no) return "the box has no No button";
-        x_.click(screen_, at->x + no->x * factor_, at->y + no->y * factor_);
-        park_pointer();
+    const int f = factor_;
+    switch (reply) {
+        case Reply::enter:
+        case Reply::key_n:
+            // Whether a new window gets the keyboard is the compositor's choice.
+            click_at(at->x + 2, at->y + 2);
+            x_.key(reply == Reply::enter ? "Return" : "n");
+            break;
+        case Reply::click_no: {
+            // The No button: the first point of the box that a click answers No at.
+            std::optional<Point> no;
+            for (int y = 0; y < dialog.height() && !no; y += 4)
+                for (int x = 0; x < dialog.width() && !no; x += 4)
+                    if (dialog.click(x, y) == console::BoxAnswer::no) no = Point{x + 2, y + 2};
+            if (!no) return "the box has no No button";
+            click_at(at->x + no->x * f, at->y + no->y * f);
+            break;
+        }
+        case Reply::close_button:
+            click_at(at->x + dialog.width() * f - frame_button_width * f / 2,
+                     at->y - title_bar_height * f / 2);
+            break;
     }
     const Image expected = picture_of(dialog.screen(), dialog.columns(), dialog.rows());
     const bool gone = wait_until([&] {

@@ -95,10 +95,12 @@ public:
     // Gives the window the keyboard back, with a click into its picture.
     void click_window();
 
-    // Waits for a message box that shows `box` (its own window), and answers it: Yes by Enter,
-    // No by a click on its No button, or by the key `key` when one is given. Returns a failure
-    // text, or empty.
-    std::string answer_box(const console::MessageBox& box, bool yes, const std::string& key = {});
+    // How a test answers a message box: a key (after a click into the box's margin has given
+    // it the keyboard), a click on its No button, or its frame's close button.
+    enum class Reply { enter, key_n, click_no, close_button };
+    // Waits for a message box that shows `box` (its own window), and answers it. Returns a
+    // failure text, or empty.
+    std::string answer_box(const console::MessageBox& box, Reply reply);
     // Where the box's picture shows on the compositor's screen, once it does.
     std::optional<Point> await_box(const console::MessageBox& box);
 
@@ -107,6 +109,8 @@ public:
     }
 
 private:
+    void point_at(int x, int y);
+    void click_at(int x, int y);
     void park_pointer();
 
     XServer server_;

@@ -27,8 +27,8 @@ PixelArea pixels_of(CellArea cells) {
 
 }  // namespace
 
-Toplevel::Toplevel(const Globals& globals, libdecor* decor, const std::string& title, int columns,
-                   int rows, std::optional<int> factor, Events events)
+Toplevel::Toplevel(const Globals& globals, libdecor* decor, Kind kind, const std::string& title,
+                   int columns, int rows, std::optional<int> factor, Events events)
     : globals_(globals),
       events_(std::move(events)),
       width_(columns * cell_width),
@@ -67,8 +67,13 @@ Toplevel::Toplevel(const Globals& globals, libdecor* decor, const std::string& t
     frame_ = libdecor_decorate(decor, surface_, &frame_interface, this);
     libdecor_frame_set_title(frame_, title.c_str());
     libdecor_frame_set_app_id(frame_, APP_ID);
-    // The window keeps its size: it is neither resized by dragging nor maximised.
-    libdecor_frame_unset_capabilities(frame_, LIBDECOR_ACTION_RESIZE);
+    // The window keeps its size: it is neither resized by dragging nor maximised. A box's
+    // frame has only its close button, which leaves its title the room there is.
+    libdecor_frame_unset_capabilities(
+        frame_, kind == Kind::box ? static_cast<libdecor_capabilities>(
+                                        LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE |
+                                        LIBDECOR_ACTION_FULLSCREEN)
+                                  : LIBDECOR_ACTION_RESIZE);
     keep_size(true);
     libdecor_frame_map(frame_);
 }

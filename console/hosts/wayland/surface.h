@@ -39,9 +39,11 @@ public:
         std::function<void()> factor_changed;  // The density of the window's outputs changed.
     };
     // A window of `columns` x `rows` cells titled `title`; with `factor` the picture keeps that
-    // factor, otherwise it follows the density of the outputs the window is on.
-    Toplevel(const Globals& globals, libdecor* decor, const std::string& title, int columns,
-             int rows, std::optional<int> factor, Events events);
+    // factor, otherwise it follows the density of the outputs the window is on. A box can be
+    // neither minimised nor made full screen.
+    enum class Kind { window, box };
+    Toplevel(const Globals& globals, libdecor* decor, Kind kind, const std::string& title,
+             int columns, int rows, std::optional<int> factor, Events events);
     ~Toplevel();
     Toplevel(const Toplevel&) = delete;
     Toplevel& operator=(const Toplevel&) = delete;

@@ -197,8 +197,9 @@ int WaylandHost::run(const std::function<void(Console&)>& program) {
     events.factor_changed = [this] {
         if (box_window_) box_window_->set_factor(window_->factor());
     };
-    window_ = std::make_unique<Toplevel>(*globals_, decor_, "Untitled", screen_columns, screen_rows,
-                                         std::nullopt, std::move(events));
+    window_ = std::make_unique<Toplevel>(*globals_, decor_, Toplevel::Kind::window, "Untitled",
+                                         screen_columns, screen_rows, std::nullopt,
+                                         std::move(events));
     while (!ended_) {
         take_box_request();
         paint();
@@ -421,8 +422,9 @@ void WaylandHost::take_box_request() {
     events.close = [this] {
         if (dialog_) answer_box(dialog_->close());
     };
-    box_window_ = std::make_unique<Toplevel>(*globals_, decor_, box->title, dialog_->columns(),
-                                             dialog_->rows(), window_->factor(), std::move(events));
+    box_window_ = std::make_unique<Toplevel>(*globals_, decor_, Toplevel::Kind::box, box->title,
+                                             dialog_->columns(), dialog_->rows(),
+                                             window_->factor(), std::move(events));
     paint_box();
 }
 

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The program and its compositor coming and going: a compositor without a seat, and one that
+// goes away while the program runs.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/program_run.h"
+#include "tests/e2e/wayland_run.h"
+
+namespace e2e {
+namespace {
+
+TEST(WaylandSession, WithoutASeatTheWindowIsShownAndSigtermEndsTheProgramWithZero) {
+    // Given a compositor with no seat at all: no keyboard, no pointer
+    CompositorOptions headless;
+    headless.seat = false;
+    Compositor compositor("", headless);
+    TempFolder drive_c, scratch;
+
+    // When the program starts there, its protocol traced to standard error
+    std::vector<std::string> environment = compositor.client_environment();
+    environment.push_back("WAYLAND_DEBUG=client");
+    Child program({program_path().string()}, environment, drive_c.path(),
+                  scratch.path() / "stderr");
+
+    // Then it commits its window's first picture (a buffer attached to its surface, which the
+    // compositor configured) and goes on waiting
+    const auto committed = [&] {
+        const std::string trace = read_file(scratch.path() / "stderr");
+        const std::size_t configured = trace.find("xdg_surface@");
+        const std::size_t attached = trace.find(".attach(wl_buffer@");
+        return configured != std::string::npos && attached != std::string::npos &&
+               trace.find(".commit()", attached) != std::string::npos;
+    };
+    ASSERT_TRUE(wait_until(committed)) << read_file(scratch.path() / "stderr").substr(0, 4000);
+    EXPECT_TRUE(program.running());
+    // and SIGTERM ends it as a close request does, with 0
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(0, program.wait_exit());
+    EXPECT_EQ(std::vector<std::string>{}, entries(drive_c.path()));
+}
+
+TEST(WaylandSession, ACompositorThatGoesAwayIsACloseRequestWithOneLineOnStandardError) {
+    // Given the first question under a compositor
+    WaylandRun run;
+    ASSERT_EQ("", run.await_title());
+    ASSERT_EQ("", run.await_question(0));
+    ASSERT_EQ("", run.type_answer("Jo"));
+
+    // When the compositor ends
+    run.compositor().process().terminate();
+
+    // Then the program ends with 0, creates no page, and says why in one line
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+    EXPECT_EQ(std::vector<std::string>{}, entries(run.drive_c()));
+    const std::string errors = run.errors();
+    EXPECT_NE(std::string::npos, errors.find("Wayland compositor")) << errors;
+    EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << errors;
+}
+
+}  // namespace
+}  // namespace e2e
