@@ -8,8 +8,6 @@ endif()
 include(GNUInstallDirs)
 
 set(PACKAGE_VERSION_NUMBER "1.0.0" CACHE STRING "Version of the installed program and its package")
-set(PACKAGE_ID "org.example.personal_page" CACHE STRING
-    "Reverse-DNS name of the desktop entry, the icon and the metainfo")
 set(PACKAGE_HOMEPAGE "https://example.org/personal-page" CACHE STRING
     "Home page; the metainfo's screenshots lie under its docs/")
 set(PACKAGE_MAINTAINER "Personal Page maintainers <maintainers@users.noreply.c-seed-4631d98a.example>"
