@@ -31,7 +31,17 @@ std::string location_message(const std::filesystem::path& page, bool written) {
            (written ? "Page will be found in " : "Page could not be written to ") + page.string();
 }
 
-ProgramRun::ProgramRun(RunOptions options) : x_(server_.display()) {
+namespace {
+
+std::vector<std::string> server_arguments(const RunOptions& options) {
+    if (options.shared_memory) return {};
+    return {"-extension", "MIT-SHM"};
+}
+
+}  // namespace
+
+ProgramRun::ProgramRun(RunOptions options)
+    : server_(1280, 1024, server_arguments(options)), x_(server_.display()) {
     if (options.window_manager) server_.start_window_manager();
     if (!options.layout.empty()) server_.set_layout(options.layout);
     if (!options.resources.empty()) server_.set_resources(options.resources);
@@ -43,8 +53,9 @@ ProgramRun::ProgramRun(RunOptions options) : x_(server_.display()) {
     program_ = Child(argv, {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                      drive_c(), scratch_.path() / "stderr");
     window_ = x_.wait_window("Untitled");
-    // SDL focuses its window when it maps; a window manager may see that otherwise.
-    x_.focus(window_);
+    // The window takes the focus where no window manager gives it; a window manager may see
+    // that otherwise.
+    if (options.focus_window) x_.focus(window_);
 }
 
 std::string ProgramRun::errors() const {

@@ -39,14 +39,17 @@ std::string read_display_number(int fd) {
 
 }  // namespace
 
-XServer::XServer(int width, int height) {
+XServer::XServer(int width, int height, const std::vector<std::string>& arguments) {
     int fds[2] = {-1, -1};
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     // Without -noreset the server resets when its last client leaves, and a client that
     // connects at that moment fails.
-    server_ = Child({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
-                     "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24"},
-                    {}, "/", {}, fds[1]);
+    std::vector<std::string> argv = {
+        "Xvfb",     "-displayfd", std::to_string(fds[1]),
+        "-noreset", "-nolisten",  "tcp",
+        "-screen",  "0",          std::to_string(width) + "x" + std::to_string(height) + "x24"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    server_ = Child(argv, {}, "/", {}, fds[1]);
     ::close(fds[1]);
     try {
         display_ = std::string(":").append(read_display_number(fds[0]));
@@ -163,6 +166,58 @@ bool XSession::root_has_window_manager() {
         count == 1;
     if (data) XFree(data);
     return present;
+}
+
+std::vector<std::string> XSession::atom_names(Window window, const std::string& property) {
+    std::vector<std::string> names;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0,
+                           1024, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long n = 0; n < count; ++n) {
+            char* name = XGetAtomName(display_, atoms[n]);
+            if (name) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+        }
+    }
+    if (data) XFree(data);
+    return names;
+}
+
+std::string XSession::property_bytes(Window window, const std::string& property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string bytes;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0,
+                           1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+        bytes.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return bytes;
+}
+
+Window XSession::input_focus() {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+}
+
+Point XSession::on_screen(Window window) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
 }
 
 void XSession::focus(Window window) {

@@ -43,6 +43,11 @@ BoxWindow::BoxWindow(Connection& connection, const MessageBox& box, int factor, 
                              hints.size());
     pixels_.resize(width, height);
     xcb_map_window(c, id_);
+    // Without a window manager the box is viewable at once, and takes the keyboard before any
+    // of it shows; a window manager maps it itself, and is asked once it has.
+    window_manager_ = connection_.window_manager_running();
+    if (!window_manager_)
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, id_, XCB_CURRENT_TIME);
 }
 
 BoxWindow::~BoxWindow() {
@@ -62,7 +67,7 @@ std::optional<BoxAnswer> BoxWindow::clicked(int x, int y) {
 }
 
 void BoxWindow::mapped() {
-    give_focus(connection_, id_);
+    if (window_manager_) give_focus(connection_, id_);
 }
 
 void BoxWindow::paint() {

@@ -44,7 +44,8 @@ private:
     xcb_window_t id_ = 0;
     WindowPixels pixels_;
     std::unique_ptr<Picture> enlarged_from_;  // The box at factor 1, where the factor is more.
-    bool due_ = true;
+    bool window_manager_ = false;
+    bool due_ = false;  // Painted once it shows, and again when it changes.
 };
 
 }  // namespace console::x11
