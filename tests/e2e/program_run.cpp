@@ -52,7 +52,16 @@ ProgramRun::ProgramRun(RunOptions options)
     // Only this X server: no Wayland and no video driver chosen from outside.
     program_ = Child(argv, {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                      drive_c(), scratch_.path() / "stderr");
-    window_ = x_.wait_window("Untitled");
+    try {
+        window_ = x_.wait_window("Untitled");
+    } catch (const std::runtime_error& error) {
+        // Say what became of the program.
+        const std::optional<int> code = program_.wait_exit(0s);
+        throw std::runtime_error(std::string(error.what()) + "; the program " +
+                                 (code ? "ended with " + std::to_string(*code) : "runs") +
+                                 "; its standard error: " + errors() +
+                                 "; windows: " + x_.describe_windows());
+    }
     // The window takes the focus where no window manager gives it; a window manager may see
     // that otherwise.
     if (options.focus_window) x_.focus(window_);

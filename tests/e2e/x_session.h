@@ -73,9 +73,12 @@ public:
     // (format 8); empty when the window has none.
     std::vector<std::string> atom_names(Window window, const std::string& property);
     std::string property_bytes(Window window, const std::string& property);
+    std::vector<long> cardinals(Window window, const std::string& property);
     // The window that has the keyboard focus, and where a window's top-left corner is on the
     // screen.
     Window input_focus();
+    // The tree of windows with their names and whether they show, for a failure's message.
+    std::string describe_windows();
     Point on_screen(Window window);
 
     void focus(Window window);

@@ -294,6 +294,26 @@ BoxAnswer SdlHost::show_message_box(const MessageBox& box) {
 }  // namespace
 
 std::optional<int> run_on_wayland(const Program& program, std::string& why) {
+    // The compositor's socket, where libwayland will look for it: without one it would print a
+    // line of its own, and the one line on standard error must be ours.
+    const char* socket = SDL_getenv("WAYLAND_SOCKET");
+    if (!socket || !*socket) {
+        const char* name = SDL_getenv("WAYLAND_DISPLAY");
+        const std::string display = name && *name ? name : "wayland-0";
+        const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+        const std::filesystem::path path =
+            display.front() == '/' ? std::filesystem::path(display)
+                                   : std::filesystem::path(runtime ? runtime : "") / display;
+        if (display.front() != '/' && (!runtime || !*runtime)) {
+            why = "no Wayland compositor (XDG_RUNTIME_DIR is not set)";
+            return std::nullopt;
+        }
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) {
+            why = "no Wayland compositor at " + path.string();
+            return std::nullopt;
+        }
+    }
     // The X11 program has a host of its own: SDL serves Wayland alone.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "wayland", SDL_HINT_OVERRIDE);
     // SDL's Wayland driver has no window surface of its own: it paints through a texture.
