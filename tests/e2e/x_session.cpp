@@ -407,6 +407,11 @@ void XSession::request_close(Window window) {
     XSync(display_, False);
 }
 
+void XSession::kill_client(Window window) {
+    XKillClient(display_, window);
+    XSync(display_, False);
+}
+
 void XSession::leave_full_screen(Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

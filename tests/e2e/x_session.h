@@ -98,6 +98,9 @@ public:
     // Presses and releases mouse button 1 at a point of the window.
     void click(Window window, int x, int y);
     void request_close(Window window);
+    // Closes the connection of the client that made the window, as the server does when it
+    // goes away.
+    void kill_client(Window window);
     // Asks the window manager to take the window out of full screen, as a pager or a panel
     // does.
     void leave_full_screen(Window window);
