@@ -122,6 +122,39 @@ TEST(Desktop, AHeldLetterRepeatsUntilItIsReleased) {
     EXPECT_EQ(0, run.exit_code()) << run.errors();
 }
 
+TEST(Desktop, CapsLockSwitchingOnIsAKeyPressAndSwitchingOffIsNone) {
+    // Given the title paused by Pause
+    ProgramRun run;
+    ASSERT_EQ("", run.await_title());
+    run.x().key("Pause");
+
+    // When Caps Lock switches on
+    run.x().key("Caps_Lock");
+
+    // Then that was a key press: the program goes on to the first question
+    ASSERT_EQ("", run.await_question(0));
+    for (int index = 0; index < 7; ++index) {
+        if (index > 0) {
+            ASSERT_EQ("", run.await_question(index));
+        }
+        ASSERT_EQ("", run.type_answer(std::to_string(index + 1)));
+        run.enter();
+    }
+
+    // When the first closing line is paused, and Caps Lock switches off
+    ASSERT_EQ("", run.await_closing(1, "", false));
+    run.x().key("Pause");
+    run.x().key("Caps_Lock");
+
+    // Then that was no key press: the closing line stays past its two seconds, until Shift
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ("", run.await_closing(1, "", false));
+    run.x().key("Shift_L");
+    EXPECT_EQ("", run.await_closing(2, location_message(run.drive_c() / "1.html", true), false));
+    run.x().request_close(run.window());
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+}
+
 bool has_size(ProgramRun& run, int width, int height) {
     const XWindowAttributes a = run.x().attributes(run.window());
     return a.width == width && a.height == height;
