@@ -1,135 +1,128 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/box_text.h"
 
-#include <X11/Xutil.h>
+#include <algorithm>
+#include <array>
 
-#include <clocale>
-#include <stdexcept>
-#include <string>
+#include "console/model/glyphs.h"
 
 namespace e2e {
 
 namespace {
 
-// The pattern by which the message boxes choose their font set.
-constexpr const char* box_fonts = "-*-*-medium-r-normal--*-120-*-*-*-*-*-*";
+// One cell's pixels, `factor` times enlarged, at the cell's top-left corner (left, top).
+using CellPixels = std::array<std::uint32_t, 8 * 16>;
+CellPixels cell_pixels(const Image& image, int left, int top, int factor) {
+    CellPixels cell{};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            cell[static_cast<std::size_t>(y * 8 + x)] =
+                image.at(left + x * factor, top + y * factor);
+    return cell;
+}
+
+// Whether the glyph explains the cell: its set bits in one colour, its clear bits in another.
+bool explains(const std::array<std::uint8_t, 16>& glyph, const CellPixels& cell) {
+    std::optional<std::uint32_t> ink, paper;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool lit = (glyph[static_cast<std::size_t>(y)] & (0x80u >> x)) != 0;
+            std::optional<std::uint32_t>& colour = lit ? ink : paper;
+            const std::uint32_t pixel = cell[static_cast<std::size_t>(y * 8 + x)];
+            if (!colour) colour = pixel;
+            if (*colour != pixel) return false;
+        }
+    }
+    return !(ink && paper && *ink == *paper);
+}
+
+char read_box_cell(const CellPixels& cell) {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int code = 0; code < 256; ++code) {
+            const bool ascii = code >= 32 && code < 127;
+            if (ascii != (pass == 0)) continue;
+            if (explains(console::glyphs[static_cast<std::size_t>(code)], cell))
+                return static_cast<char>(code);
+        }
+    }
+    return '?';
+}
+
+std::string trimmed(const std::string& row) {
+    const auto first = row.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return row.substr(first, row.find_last_not_of(' ') - first + 1);
+}
 
 }  // namespace
 
-BoxReader::BoxReader(XSession& x) : x_(x) {
-    // The box picks its fonts in the locale of the environment; so does this reader, which
-    // passes the same environment to the program.
-    const std::string before = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "");
-    char** missing = nullptr;
-    int missing_count = 0;
-    char* fallback = nullptr;
-    fonts_ = XCreateFontSet(x_.display(), box_fonts, &missing, &missing_count, &fallback);
-    if (missing) XFreeStringList(missing);
-    std::setlocale(LC_ALL, before.c_str());
-    if (!fonts_) throw std::runtime_error("no font set for message boxes (xfonts-base missing?)");
-}
-
-BoxReader::~BoxReader() {
-    if (fonts_) XFreeFontSet(x_.display(), fonts_);
-}
-
-BoxReader::Mask BoxReader::draw(const std::string& text) {
-    Display* d = x_.display();
-    XRectangle ink{}, logical{};
-    Xutf8TextExtents(fonts_, text.c_str(), static_cast<int>(text.size()), &ink, &logical);
-    const int width = logical.width + 4, height = logical.height + 4;
-    const Window root = DefaultRootWindow(d);
-    const Pixmap pixmap =
-        XCreatePixmap(d, root, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                      static_cast<unsigned>(DefaultDepth(d, DefaultScreen(d))));
-    const GC gc = XCreateGC(d, pixmap, 0, nullptr);
-    XSetForeground(d, gc, 0);
-    XFillRectangle(d, pixmap, gc, 0, 0, static_cast<unsigned>(width),
-                   static_cast<unsigned>(height));
-    XSetForeground(d, gc, 0xFFFFFF);
-    Xutf8DrawString(d, pixmap, fonts_, gc, 2, 2 - logical.y, text.c_str(),
-                    static_cast<int>(text.size()));
-    XImage* image = XGetImage(d, pixmap, 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    // Only the lit part counts, so that a neighbouring line never falls inside the mask.
-    int left = width, right = -1, top = height, bottom = -1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (XGetPixel(image, x, y) != 0) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    Mask mask;
-    if (right >= 0) {
-        mask.width = right - left + 1;
-        mask.height = bottom - top + 1;
-        for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x) mask.ink.push_back(XGetPixel(image, x, y) != 0);
+std::vector<std::string> box_rows(const Image& box, int factor) {
+    const int cell_w = 8 * factor, cell_h = 16 * factor;
+    std::vector<std::string> rows;
+    if (box.width < cell_w || box.height < cell_h || box.width % cell_w || box.height % cell_h)
+        return rows;
+    for (int top = 0; top < box.height; top += cell_h) {
+        std::string row;
+        for (int left = 0; left < box.width; left += cell_w)
+            row += read_box_cell(cell_pixels(box, left, top, factor));
+        rows.push_back(row);
     }
-    XDestroyImage(image);
-    XFreeGC(d, gc);
-    XFreePixmap(d, pixmap);
-    return mask;
+    return rows;
 }
 
-std::optional<Point> BoxReader::find(const Image& box, const std::string& text) {
-    const Mask mask = draw(text);
-    if (mask.width == 0) return std::nullopt;
-    for (int top = 0; top + mask.height <= box.height; ++top) {
-        for (int left = 0; left + mask.width <= box.width; ++left) {
-            std::uint32_t ink = 0, paper = 0;
-            bool have_ink = false, have_paper = false, fits = true;
-            for (int y = 0; y < mask.height && fits; ++y) {
-                for (int x = 0; x < mask.width && fits; ++x) {
-                    const std::uint32_t pixel = box.at(left + x, top + y);
-                    const bool lit = mask.ink[static_cast<std::size_t>(y * mask.width + x)];
-                    std::uint32_t& colour = lit ? ink : paper;
-                    bool& have = lit ? have_ink : have_paper;
-                    if (!have) colour = pixel, have = true;
-                    fits = pixel == colour && !(have_ink && have_paper && ink == paper);
-                }
-            }
-            if (fits) return Point{left + mask.width / 2, top + mask.height / 2};
-        }
+std::optional<Point> find_button(const Image& box, const std::string& label, int factor) {
+    const std::vector<std::string> rows = box_rows(box, factor);
+    // The buttons stand below the text: looked for from the bottom up.
+    for (std::size_t row = rows.size(); row-- > 0;) {
+        const std::size_t at = rows[row].find(label);
+        if (at == std::string::npos) continue;
+        const double middle = static_cast<double>(at) + static_cast<double>(label.size()) / 2;
+        return Point{static_cast<int>(middle * 8 * factor),
+                     static_cast<int>((static_cast<double>(row) + 0.5) * 16 * factor)};
     }
     return std::nullopt;
 }
 
-bool BoxReader::shows(Window box, const std::vector<std::string>& lines) {
+bool box_shows(XSession& x, Window box, const std::vector<std::string>& lines, int factor) {
     return wait_until(
         [&] {
-            const Image image = x_.capture(box);
-            int above = -1;
-            for (const std::string& line : lines) {
-                const auto at = find(image, line);
-                if (!at || at->y <= above) return false;
-                above = at->y;
-            }
-            return true;
+            const std::vector<std::string> rows = box_rows(x.capture(box), factor);
+            std::size_t next = 0;
+            for (const std::string& row : rows)
+                if (next < lines.size() && trimmed(row) == lines[next]) ++next;
+            return !rows.empty() && next == lines.size();
         },
         patience);
 }
 
 std::string answer_box(XSession& x, const std::string& title, const std::vector<std::string>& lines,
-                       bool yes) {
+                       Reply reply, int factor) {
     std::optional<Window> box;
     if (!wait_until([&] { return (box = x.find_window(title)).has_value(); }))
         return "no box titled \"" + title + "\" appeared";
-    BoxReader reader(x);
-    if (!reader.shows(*box, lines)) {
+    if (!box_shows(x, *box, lines, factor)) {
         std::string text;
         for (const std::string& line : lines) text += "\n  " + line;
+        text += "\nit shows:";
+        for (const std::string& row : box_rows(x.capture(*box), factor))
+            text += "\n  |" + row + "|";
         return "the box \"" + title + "\" does not show:" + text;
     }
-    if (yes) {
-        // The box does not take the focus by itself.
-        x.focus(*box);
-        x.key("Return");
-    } else {
-        const auto no = reader.find(x.capture(*box), "No");
-        if (!no) return "the box \"" + title + "\" has no No button";
-        x.click(*box, no->x, no->y);
+    switch (reply) {
+        case Reply::enter:
+            x.key("Return");
+            break;
+        case Reply::n_key:
+            x.key("n");
+            break;
+        case Reply::click_yes:
+        case Reply::click_no: {
+            const std::string label = reply == Reply::click_yes ? "Yes" : "No";
+            const auto button = find_button(x.capture(*box), label, factor);
+            if (!button) return "the box \"" + title + "\" has no " + label + " button";
+            x.click(*box, button->x, button->y);
+            break;
+        }
     }
     if (!wait_until([&] { return !x.exists(*box); }))
         return "the box \"" + title + "\" stayed open after its answer";

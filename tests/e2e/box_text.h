@@ -9,40 +9,27 @@
 
 namespace e2e {
 
-struct Point {
-    int x = 0;
-    int y = 0;
-};
+// The program's message box read back from its pixels: a text screen of 8x16 cells, each
+// pixel enlarged `factor` times, every cell one glyph in two colours. Its rows as characters,
+// '?' for a cell that no glyph explains; empty for an image that is not such a screen.
+std::vector<std::string> box_rows(const Image& box, int factor = 1);
+// The middle of the button that shows `label`, in the window's pixels.
+std::optional<Point> find_button(const Image& box, const std::string& label, int factor = 1);
+// Waits until the box shows every line, in this order from top to bottom, each on a row of
+// its own; true when it did.
+bool box_shows(XSession& x, Window box, const std::vector<std::string>& lines, int factor = 1);
 
-// Reads message boxes by their pixels: each text is drawn with the font that message boxes use
-// on this server, and its glyphs are looked for in a capture of the box.
-class BoxReader {
-public:
-    explicit BoxReader(XSession& x);
-    ~BoxReader();
-    BoxReader(const BoxReader&) = delete;
-    BoxReader& operator=(const BoxReader&) = delete;
+// How a test answers a box: as its user would, with the keyboard the box took, or a click.
+enum class Reply { enter, n_key, click_yes, click_no };
 
-    // The centre of the place where the box shows `text` in one colour on another.
-    std::optional<Point> find(const Image& box, const std::string& text);
-    // Waits until the box shows every line, in this order from top to bottom.
-    bool shows(Window box, const std::vector<std::string>& lines);
-
-private:
-    struct Mask {
-        int width = 0;
-        int height = 0;
-        std::vector<bool> ink;
-    };
-    Mask draw(const std::string& text);
-
-    XSession& x_;
-    XFontSet fonts_ = nullptr;
-};
-
-// Waits for a box titled `title`, checks that it shows `lines`, and answers it: Yes by Return
-// after giving it the focus, No by a click on its No button. Returns a failure text, or empty.
+// Waits for a box titled `title`, checks that it shows `lines`, and answers it without giving
+// it the focus (it takes it by itself); then waits until it is gone. A failure text, or empty.
 std::string answer_box(XSession& x, const std::string& title, const std::vector<std::string>& lines,
-                       bool yes);
+                       Reply reply, int factor = 1);
+// Yes by Enter, No by N.
+inline std::string answer_box(XSession& x, const std::string& title,
+                              const std::vector<std::string>& lines, bool yes) {
+    return answer_box(x, title, lines, yes ? Reply::enter : Reply::n_key);
+}
 
 }  // namespace e2e

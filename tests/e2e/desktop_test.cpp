@@ -94,6 +94,67 @@ TEST(Desktop, ComingBackToTheWindowWithAltHeldDoesNotResumeAPause) {
     EXPECT_EQ(0, run.exit_code()) << run.errors();
 }
 
+TEST(Desktop, AHeldLetterRepeatsUntilItIsReleased) {
+    // Given the first question with "Jo" typed
+    ProgramRun run;
+    ASSERT_NO_FATAL_FAILURE(reach_first_question(run));
+    ASSERT_EQ("", run.type_answer("Jo"));
+
+    // When "a" is held down past the keyboard's repeat delay, then released, and "x" typed
+    run.x().hold("a", true);
+    std::this_thread::sleep_for(1500ms);  // The hand on the key, not a wait for the program.
+    run.x().hold("a", false);
+    run.x().type("x");
+    std::size_t held = 0;
+    ASSERT_TRUE(wait_until([&] {
+        const std::string row = read_row(run.x().capture(run.window()), 1);
+        const std::size_t from = questions[0].size() + 4;
+        const std::size_t after = row.find_first_not_of('a', from);
+        held = after - from;
+        return held > 1 && row[after] == 'x';
+    })) << "the letter did not repeat: " << read_row(run.x().capture(run.window()), 1);
+
+    // Then the letter repeated while held, and no more after its release: "x" follows the
+    // repeats seen
+    run.expected().print(std::string(held, 'a') + "x", false);
+    EXPECT_EQ("", run.await());
+    run.x().request_close(run.window());
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+}
+
+TEST(Desktop, CapsLockSwitchingOnIsAKeyPressAndSwitchingOffIsNone) {
+    // Given the title paused by Pause
+    ProgramRun run;
+    ASSERT_EQ("", run.await_title());
+    run.x().key("Pause");
+
+    // When Caps Lock switches on
+    run.x().key("Caps_Lock");
+
+    // Then that was a key press: the program goes on to the first question
+    ASSERT_EQ("", run.await_question(0));
+    for (int index = 0; index < 7; ++index) {
+        if (index > 0) {
+            ASSERT_EQ("", run.await_question(index));
+        }
+        ASSERT_EQ("", run.type_answer(std::to_string(index + 1)));
+        run.enter();
+    }
+
+    // When the first closing line is paused, and Caps Lock switches off
+    ASSERT_EQ("", run.await_closing(1, "", false));
+    run.x().key("Pause");
+    run.x().key("Caps_Lock");
+
+    // Then that was no key press: the closing line stays past its two seconds, until Shift
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ("", run.await_closing(1, "", false));
+    run.x().key("Shift_L");
+    EXPECT_EQ("", run.await_closing(2, location_message(run.drive_c() / "1.html", true), false));
+    run.x().request_close(run.window());
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+}
+
 bool has_size(ProgramRun& run, int width, int height) {
     const XWindowAttributes a = run.x().attributes(run.window());
     return a.width == width && a.height == height;

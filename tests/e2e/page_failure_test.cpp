@@ -38,7 +38,6 @@ TEST(PageFailure, YesToEveryReportShowsSevenBadFileNumbersAndTheTruthfulLocation
             << "statement " << statement;
     // and the closing lines say that the page could not be written, no ninth report comes,
     // no file is left behind, and the end prompt's key ends with 0
-    run.x().focus(run.window());
     const std::string location = location_message(run.drive_c() / "nofolder" / "x.html", false);
     ASSERT_EQ("", run.await_closing(2, location, true));
     EXPECT_FALSE(run.x().find_window("Unhandled Error #52").has_value());
@@ -74,8 +73,10 @@ TEST(PageFailure, ACloseRequestWhileAReportIsOpenEndsOnlyAfterItsAnswer) {
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(run.process().running());
     EXPECT_TRUE(run.x().exists(box));
-    // and after Yes it ends with 0 instead of going on to the next report
-    ASSERT_EQ("", answer_box(run.x(), "Unhandled Error #76", report(13, "Path not found"), true));
+    // and after Yes (a click on its button) it ends with 0 instead of going on to the next
+    // report
+    ASSERT_EQ("", answer_box(run.x(), "Unhandled Error #76", report(13, "Path not found"),
+                             Reply::click_yes));
     EXPECT_EQ(0, run.exit_code(5s)) << run.errors();
     EXPECT_EQ(std::vector<std::string>{}, entries(run.drive_c()));
 }

@@ -31,7 +31,17 @@ std::string location_message(const std::filesystem::path& page, bool written) {
            (written ? "Page will be found in " : "Page could not be written to ") + page.string();
 }
 
-ProgramRun::ProgramRun(RunOptions options) : x_(server_.display()) {
+namespace {
+
+std::vector<std::string> server_arguments(const RunOptions& options) {
+    if (options.shared_memory) return {};
+    return {"-extension", "MIT-SHM"};
+}
+
+}  // namespace
+
+ProgramRun::ProgramRun(RunOptions options)
+    : server_(1280, 1024, server_arguments(options)), x_(server_.display()) {
     if (options.window_manager) server_.start_window_manager();
     if (!options.layout.empty()) server_.set_layout(options.layout);
     if (!options.resources.empty()) server_.set_resources(options.resources);
@@ -42,9 +52,19 @@ ProgramRun::ProgramRun(RunOptions options) : x_(server_.display()) {
     // Only this X server: no Wayland and no video driver chosen from outside.
     program_ = Child(argv, {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                      drive_c(), scratch_.path() / "stderr");
-    window_ = x_.wait_window("Untitled");
-    // SDL focuses its window when it maps; a window manager may see that otherwise.
-    x_.focus(window_);
+    try {
+        window_ = x_.wait_window("Untitled");
+    } catch (const std::runtime_error& error) {
+        // Say what became of the program.
+        const std::optional<int> code = program_.wait_exit(0s);
+        throw std::runtime_error(std::string(error.what()) + "; the program " +
+                                 (code ? "ended with " + std::to_string(*code) : "runs") +
+                                 "; its standard error: " + errors() +
+                                 "; windows: " + x_.describe_windows());
+    }
+    // The window takes the focus where no window manager gives it; a window manager may see
+    // that otherwise.
+    if (options.focus_window) x_.focus(window_);
 }
 
 std::string ProgramRun::errors() const {

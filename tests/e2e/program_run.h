@@ -29,6 +29,8 @@ struct RunOptions {
     std::string layout;                 // A keyboard layout to switch to before the start.
     std::string resources;              // The desktop's resources, e.g. its Xft.dpi.
     bool start_folder_removed = false;  // Drive C is removed after the start, before the run.
+    bool focus_window = true;           // The test gives the window the focus once it shows.
+    bool shared_memory = true;          // The X server offers MIT-SHM.
 };
 
 // One run of the real program in an X server of its own, started in a fresh folder that is

@@ -129,7 +129,14 @@ std::string await_screen(XSession& x, Window window, const console::TextScreen& 
     std::string last;
     wait_until(
         [&] {
-            last = screen_differences(x.capture(window), screen);
+            const Image image = x.capture(window);
+            // A window at a whole factor of the picture's size shows it enlarged.
+            const int scale = image.width / picture_width;
+            const bool enlarged = scale > 1 && image.width == picture_width * scale &&
+                                  image.height == picture_height * scale;
+            const Image picture = enlarged ? picture_inside(image, 0, 0, scale) : image;
+            last = picture.width ? screen_differences(picture, screen)
+                                 : "not every pixel enlarged alike\n";
             return last.empty();
         },
         limit);

@@ -35,7 +35,6 @@ TEST(StartFolder, RemovedBeforeTheRunTheOpenFailsWith76AndTheLocationSaysSo) {
         ASSERT_EQ("", answer_box(run.x(), "Unhandled Error #52",
                                  report(statement, "Bad file name or number"), true))
             << "statement " << statement;
-    run.x().focus(run.window());
     ASSERT_EQ("", run.await_closing(2, location_message(run.drive_c() / "Ada.html", false), true));
     run.x().type(" ");
     EXPECT_EQ(0, run.exit_code());

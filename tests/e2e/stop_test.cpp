@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Ending the program from outside: close requests, Ctrl+Break, and Pause.
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -30,7 +31,8 @@ void answer_first(ProgramRun& run, int count) {
 
 struct StopCase {
     const char* name;
-    const char* chord;  // Empty: a close request of the window.
+    const char* chord;  // Empty: a close request of the window, or the signal.
+    int signal = 0;
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) {
@@ -48,17 +50,22 @@ TEST_P(StopDuringAQuestion, EndsWithZeroAndNoPageFile) {
     // When the program is told to stop
     if (*GetParam().chord)
         run.x().key(GetParam().chord);
+    else if (GetParam().signal)
+        ::kill(run.process().pid(), GetParam().signal);
     else
         run.x().request_close(run.window());
 
-    // Then it ends with 0 and creates no page file
+    // Then it ends with 0 and creates no page file, and says nothing
     EXPECT_EQ(0, run.exit_code()) << run.errors();
     EXPECT_EQ(std::vector<std::string>{}, entries(run.drive_c()));
+    EXPECT_EQ("", run.errors());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, StopDuringAQuestion,
                          testing::Values(StopCase{"CloseRequest", ""},
-                                         StopCase{"CtrlBreak", "Control_L+Pause"}),
+                                         StopCase{"CtrlBreak", "Control_L+Pause"},
+                                         StopCase{"Sigterm", "", SIGTERM},
+                                         StopCase{"Sigint", "", SIGINT}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Stop, ACloseRequestDuringThePageKeepsOnlyTheRecordsWritten) {
@@ -108,6 +115,24 @@ TEST(Stop, ACloseRequestDuringThePageKeepsOnlyTheRecordsWritten) {
                   "'><H1 align='center'>a</H1>\r\n",
               bytes);
     EXPECT_EQ(0, run.exit_code()) << run.errors();
+}
+
+TEST(Stop, TheXServerGoneDuringAQuestionIsACloseRequestAfterOneLine) {
+    // Given the second question half answered
+    ProgramRun run;
+    ASSERT_NO_FATAL_FAILURE(answer_first(run, 1));
+    ASSERT_EQ("", run.type_answer("pa"));
+
+    // When the X server closes the program's connection
+    run.x().kill_client(run.window());
+
+    // Then the program ends with 0 as for a close request, with no page, after one line on
+    // standard error
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+    EXPECT_EQ(std::vector<std::string>{}, entries(run.drive_c()));
+    const std::string errors = run.errors();
+    EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << errors;
+    EXPECT_NE(std::string::npos, errors.find("X server")) << errors;
 }
 
 TEST(Stop, ACloseRequestAtTheEndPromptEndsWithZero) {

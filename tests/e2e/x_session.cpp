@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -39,14 +40,17 @@ std::string read_display_number(int fd) {
 
 }  // namespace
 
-XServer::XServer(int width, int height) {
+XServer::XServer(int width, int height, const std::vector<std::string>& arguments) {
     int fds[2] = {-1, -1};
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     // Without -noreset the server resets when its last client leaves, and a client that
     // connects at that moment fails.
-    server_ = Child({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
-                     "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24"},
-                    {}, "/", {}, fds[1]);
+    std::vector<std::string> argv = {
+        "Xvfb",     "-displayfd", std::to_string(fds[1]),
+        "-noreset", "-nolisten",  "tcp",
+        "-screen",  "0",          std::to_string(width) + "x" + std::to_string(height) + "x24"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    server_ = Child(argv, {}, "/", {}, fds[1]);
     ::close(fds[1]);
     try {
         display_ = std::string(":").append(read_display_number(fds[0]));
@@ -62,6 +66,30 @@ void XServer::start_window_manager() {
     XSession probe(display_);
     if (!wait_until([&] { return probe.root_has_window_manager(); }))
         throw std::runtime_error("openbox did not take over the screen");
+    // Openbox names itself on the root window before it manages windows, and a window mapped
+    // in between stays unmapped for good. It is ready once it has framed a window of the
+    // probe's, mapped again for as long as it is not.
+    Display* d = probe.display();
+    const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 16, 16, 0, 0, 0);
+    XSelectInput(d, window, StructureNotifyMask);
+    bool framed = false;
+    const auto deadline = Clock::now() + patience;
+    while (!framed && Clock::now() < deadline) {
+        XUnmapWindow(d, window);
+        XMapWindow(d, window);
+        XSync(d, False);
+        framed = wait_until(
+            [&] {
+                XEvent event{};
+                while (XCheckTypedWindowEvent(d, window, ReparentNotify, &event))
+                    if (event.xreparent.parent != DefaultRootWindow(d)) return true;
+                return false;
+            },
+            1s);
+    }
+    XDestroyWindow(d, window);
+    XSync(d, False);
+    if (!framed) throw std::runtime_error("openbox framed no window");
 }
 
 void XServer::set_layout(const std::string& layout) {
@@ -163,6 +191,98 @@ bool XSession::root_has_window_manager() {
         count == 1;
     if (data) XFree(data);
     return present;
+}
+
+std::vector<std::string> XSession::atom_names(Window window, const std::string& property) {
+    std::vector<std::string> names;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0,
+                           1024, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long n = 0; n < count; ++n) {
+            char* name = XGetAtomName(display_, atoms[n]);
+            if (name) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+        }
+    }
+    if (data) XFree(data);
+    return names;
+}
+
+std::string XSession::property_bytes(Window window, const std::string& property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string bytes;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0,
+                           1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+        bytes.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return bytes;
+}
+
+std::vector<long> XSession::cardinals(Window window, const std::string& property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    // Xlib hands 32-bit properties over as longs.
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0,
+                           1 << 20, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32)
+        values.assign(reinterpret_cast<const long*>(data),
+                      reinterpret_cast<const long*>(data) + count);
+    if (data) XFree(data);
+    return values;
+}
+
+std::string XSession::describe_windows() {
+    std::string text;
+    const std::function<void(Window, int)> walk = [&](Window under, int depth) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, under, &root, &parent, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) {
+            const XWindowAttributes a = attributes(children[i]);
+            text += "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ') +
+                    std::to_string(children[i]) + " \"" + name_of(children[i]) + "\" " +
+                    std::to_string(a.width) + "x" + std::to_string(a.height) +
+                    (a.map_state == IsViewable   ? " viewable"
+                     : a.map_state == IsUnmapped ? " unmapped"
+                                                 : " unviewable");
+            walk(children[i], depth + 1);
+        }
+        if (children) XFree(children);
+    };
+    walk(DefaultRootWindow(display_), 0);
+    return text;
+}
+
+Window XSession::input_focus() {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+}
+
+Point XSession::on_screen(Window window) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
 }
 
 void XSession::focus(Window window) {
@@ -284,6 +404,11 @@ void XSession::request_close(Window window) {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+void XSession::kill_client(Window window) {
+    XKillClient(display_, window);
     XSync(display_, False);
 }
 

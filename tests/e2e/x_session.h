@@ -12,6 +12,11 @@
 
 namespace e2e {
 
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
 // Pixels of a window, 0x00RRGGBB, row after row.
 struct Image {
     int width = 0;
@@ -26,8 +31,10 @@ struct Image {
 // An X server of the tests' own (Xvfb on a free display), optionally with a window manager.
 class XServer {
 public:
-    // A screen of 1280x1024 unless a test needs room for a larger one.
-    explicit XServer(int width = 1280, int height = 1024);
+    // A screen of 1280x1024 unless a test needs room for a larger one; `arguments` go to the
+    // server too (e.g. "-extension", "MIT-SHM" for a server that shares no memory).
+    explicit XServer(int width = 1280, int height = 1024,
+                     const std::vector<std::string>& arguments = {});
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
@@ -62,6 +69,17 @@ public:
     // Size and position on the screen.
     XWindowAttributes attributes(Window window);
     bool root_has_window_manager();
+    // A property of the window as atoms' names (e.g. _NET_WM_STATE), or as its raw bytes
+    // (format 8); empty when the window has none.
+    std::vector<std::string> atom_names(Window window, const std::string& property);
+    std::string property_bytes(Window window, const std::string& property);
+    std::vector<long> cardinals(Window window, const std::string& property);
+    // The window that has the keyboard focus, and where a window's top-left corner is on the
+    // screen.
+    Window input_focus();
+    // The tree of windows with their names and whether they show, for a failure's message.
+    std::string describe_windows();
+    Point on_screen(Window window);
 
     void focus(Window window);
     // Types printable ASCII, tabs and returns, each with the modifiers its layout needs.
@@ -80,6 +98,9 @@ public:
     // Presses and releases mouse button 1 at a point of the window.
     void click(Window window, int x, int y);
     void request_close(Window window);
+    // Closes the connection of the client that made the window, as the server does when it
+    // goes away.
+    void kill_client(Window window);
     // Asks the window manager to take the window out of full screen, as a pager or a panel
     // does.
     void leave_full_screen(Window window);

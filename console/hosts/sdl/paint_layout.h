@@ -16,8 +16,4 @@ struct PaintLayout {
 };
 PaintLayout paint_layout(int width, int height, bool picture_format);
 
-// The whole factor of a desktop's density from its Xft.dpi resource in `resources` (the
-// RESOURCE_MANAGER text, "name:\tvalue" lines): the whole part of dpi/96, at least 1.
-int density_factor(const char* resources);
-
 }  // namespace console::sdl

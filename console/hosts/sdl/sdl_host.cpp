@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL host: the window, its picture and its keys, on the main thread.
 #include <SDL.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "console/host.h"
+#include "console/hosts/linux/window_systems.h"
 #include "console/hosts/sdl/event_wait.h"
 #include "console/hosts/sdl/key_pairing.h"
 #include "console/hosts/sdl/paint_layout.h"
@@ -21,7 +21,6 @@
 #include "console/model/cell_changes.h"
 #include "console/model/picture.h"
 #include "console/model/window_frame.h"
-#include "console/run_program.h"
 #include "console/runtime/console.h"
 #include "console/runtime/latency_probe.h"
 
@@ -292,50 +291,61 @@ BoxAnswer SdlHost::show_message_box(const MessageBox& box) {
     return pressed == 2 ? BoxAnswer::no : BoxAnswer::yes;
 }
 
-int no_window(const char* why) {
-    std::fprintf(stderr, "The window cannot be opened: %s\n", why);
-    return 1;
-}
-
 }  // namespace
 
-int run_program(const std::function<void(Console&)>& program) {
-    // A page file that is a pipe whose reader left must fail its write, not end the process.
-    signal(SIGPIPE, SIG_IGN);
-    // The software path without probing OpenGL opens fastest and stays small.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // Without a Wayland session SDL would still try Wayland, whose library then prints a line
-    // of its own: the one line on standard error must be ours.
-    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return no_window(
-            ("no display could be reached (" + std::string(SDL_GetError()) + ")").c_str());
-    const char* driver = SDL_GetCurrentVideoDriver();
-    // Without a display SDL quietly opens an invisible offscreen window instead.
-    if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
-        SDL_Quit();
-        return no_window("no display (set DISPLAY to a running X server)");
+std::optional<int> run_on_wayland(const Program& program, std::string& why) {
+    // The compositor's socket, where libwayland will look for it: without one it would print a
+    // line of its own, and the one line on standard error must be ours.
+    const char* socket = SDL_getenv("WAYLAND_SOCKET");
+    if (!socket || !*socket) {
+        const char* name = SDL_getenv("WAYLAND_DISPLAY");
+        const std::string display = name && *name ? name : "wayland-0";
+        const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+        const std::filesystem::path path =
+            display.front() == '/' ? std::filesystem::path(display)
+                                   : std::filesystem::path(runtime ? runtime : "") / display;
+        if (display.front() != '/' && (!runtime || !*runtime)) {
+            why = "no Wayland compositor (XDG_RUNTIME_DIR is not set)";
+            return std::nullopt;
+        }
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) {
+            why = "no Wayland compositor at " + path.string();
+            return std::nullopt;
+        }
     }
-    // SDL's Wayland driver has no window surface of its own: there it paints through a texture.
-    if (std::strcmp(driver, "wayland") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    // The X11 program has a host of its own: SDL serves Wayland alone.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "wayland", SDL_HINT_OVERRIDE);
+    // SDL's Wayland driver has no window surface of its own: it paints through a texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        why = "no Wayland compositor answers (" + std::string(SDL_GetError()) + ")";
+        return std::nullopt;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "wayland") != 0) {
+        SDL_Quit();
+        why = "no Wayland compositor answers";
+        return std::nullopt;
+    }
     // A high-density Wayland window enlarges the picture: pixels doubled, never blurred.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     sdl::WindowSize size;
     SDL_Window* window = sdl::open_window(size);
     if (!window) {
         // SDL says nothing when a window has no surface to paint.
-        const char* why = SDL_GetError();
-        const int code = no_window(*why ? why : "the window has no surface to paint");
+        const char* error = SDL_GetError();
+        std::fprintf(stderr, "The window cannot be opened: %s\n",
+                     *error ? error : "the window has no surface to paint");
         SDL_Quit();
-        return code;
+        return 1;
     }
     const Uint32 wake_event = SDL_RegisterEvents(1);
     SdlHost host(window, size, wake_event);
-    // The window is left for the process's end to take away: where the program thread's
-    // wake-ups go through SDL's queue (no X connection to wait on), its last one may still be
-    // on its way, and an error it raised against a destroyed window would end with code 1.
+    // The window is left for the process's end to take away: the program thread's last wake-up
+    // through SDL's queue may still be on its way, and an error it raised against a destroyed
+    // window would end with code 1.
     return host.run(program);
 }
 

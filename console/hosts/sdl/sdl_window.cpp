@@ -2,25 +2,12 @@
 // The window's size, density and full-screen view.
 #include "console/hosts/sdl/sdl_window.h"
 
-#include <SDL_syswm.h>
-
-#include <cstring>
-
-#include "console/model/picture.h"
 #include "console/hosts/sdl/paint_layout.h"
+#include "console/model/picture.h"
 
 namespace console::sdl {
 
 namespace {
-
-// X11 desktops tell their density through the Xft.dpi resource, which SDL does not read.
-// Wayland's high-density windows are scaled by SDL itself.
-int desktop_factor(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 1;
-    return density_factor(XResourceManagerString(info.info.x11.display));
-}
 
 bool fills_its_display(SDL_Window* window) {
     SDL_Rect bounds{};
@@ -41,22 +28,10 @@ int WindowSize::height() const {
 }
 
 SDL_Window* open_window(WindowSize& size) {
-    const auto create = [](WindowSize at, Uint32 shown) {
-        return SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                at.width(), at.height(), shown | SDL_WINDOW_ALLOW_HIGHDPI);
-    };
-    // The density comes from the window system's connection, which a window gives access to.
-    // A window made larger after its creation keeps the position it was given for its first
-    // size in what the window manager reads, so it is made anew at its size instead.
-    SDL_Window* window = create(size, SDL_WINDOW_HIDDEN);
-    if (!window) return nullptr;
-    size.factor = desktop_factor(window);
-    if (size.factor > 1) {
-        SDL_DestroyWindow(window);
-        window = create(size, SDL_WINDOW_SHOWN);
-    } else {
-        SDL_ShowWindow(window);
-    }
+    // Wayland's high-density windows are scaled by SDL itself: the factor stays 1.
+    SDL_Window* window =
+        SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width(),
+                         size.height(), SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window || !SDL_GetWindowSurface(window)) return nullptr;
     return window;
 }

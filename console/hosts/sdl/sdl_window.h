@@ -5,15 +5,15 @@
 
 namespace console::sdl {
 
-// The window's own size: the picture's, times the desktop's density factor.
+// The window's own size: the picture's, times a density factor (1: SDL scales on Wayland).
 struct WindowSize {
     int factor = 1;
     int width() const;
     int height() const;
 };
 
-// Opens the hidden window at the desktop's density and shows it; null with SDL's error set
-// when it cannot be opened or has no surface to paint.
+// Opens the window and shows it; null with SDL's error set when it cannot be opened or has no
+// surface to paint.
 SDL_Window* open_window(WindowSize& size);
 
 // Alt+Enter: full screen on or off, judged by what the window shows, so that a refused switch

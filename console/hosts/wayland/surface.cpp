@@ -70,9 +70,9 @@ Toplevel::Toplevel(const Globals& globals, libdecor* decor, Kind kind, const std
     // The window keeps its size: it is neither resized by dragging nor maximised. A box's
     // frame has only its close button, which leaves its title the room there is.
     libdecor_frame_unset_capabilities(
-        frame_, kind == Kind::box ? static_cast<libdecor_capabilities>(
-                                        LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE |
-                                        LIBDECOR_ACTION_FULLSCREEN)
+        frame_, kind == Kind::box ? static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE |
+                                                                       LIBDECOR_ACTION_MINIMIZE |
+                                                                       LIBDECOR_ACTION_FULLSCREEN)
                                   : LIBDECOR_ACTION_RESIZE);
     keep_size(true);
     libdecor_frame_map(frame_);

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The Wayland host: the window, its picture, its keys and the message box, on the main thread.
-#include "console/hosts/wayland/wayland_host.h"
-
 #include <libdecor.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,7 +25,8 @@
 #include <string>
 
 #include "console/host.h"
-#include "console/hosts/linux/box_keys.h"
+#include "console/hosts/linux/keyboard.h"
+#include "console/hosts/linux/window_systems.h"
 #include "console/hosts/wayland/globals.h"
 #include "console/hosts/wayland/seat.h"
 #include "console/hosts/wayland/surface.h"
@@ -38,8 +38,9 @@
 #include "console/runtime/console.h"
 #include "console/runtime/latency_probe.h"
 
-namespace console::wayland {
+namespace console {
 
+namespace wayland {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -85,7 +86,7 @@ private:
 
     void take_box_request();
     void paint_box();
-    void box_key(Seat& seat, std::uint32_t keycode);
+    void box_key(const xkb::BoxPress& press);
     void answer_box(BoxAnswer answer);
 
     wl_display* display_;
@@ -189,6 +190,13 @@ bool WaylandHost::open(std::string& why) {
 }
 
 int WaylandHost::run(const std::function<void(Console&)>& program) {
+    // SIGINT and SIGTERM are read from the signal descriptor as close requests: blocked before
+    // the program thread starts, so that it inherits the mask and never takes them.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     ProgramThread console(*this);
     console_ = &console.window();
     console.start(program);
@@ -197,9 +205,9 @@ int WaylandHost::run(const std::function<void(Console&)>& program) {
     events.factor_changed = [this] {
         if (box_window_) box_window_->set_factor(window_->factor());
     };
-    window_ = std::make_unique<Toplevel>(*globals_, decor_, Toplevel::Kind::window, "Untitled",
-                                         screen_columns, screen_rows, std::nullopt,
-                                         std::move(events));
+    window_ =
+        std::make_unique<Toplevel>(*globals_, decor_, Toplevel::Kind::window, "Untitled",
+                                   screen_columns, screen_rows, std::nullopt, std::move(events));
     while (!ended_) {
         take_box_request();
         paint();
@@ -320,11 +328,12 @@ bool WaylandHost::owns(wl_surface* surface) const {
 
 bool WaylandHost::key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) {
     if (box_window_ && seat.keyboard_focus() == box_window_->surface()) {
-        const BoxKey key = xkb::box_key(seat.state(), keycode).key;
-        if (!repeat) box_key(seat, keycode);
+        const xkb::BoxPress press = xkb::box_press(seat.keyboard().key_down(keycode, repeat));
         // Moving between the buttons repeats; an answer never does.
-        return key == BoxKey::tab || key == BoxKey::shift_tab || key == BoxKey::left ||
-               key == BoxKey::right;
+        const bool moves = press.key == BoxKey::tab || press.key == BoxKey::shift_tab ||
+                           press.key == BoxKey::left || press.key == BoxKey::right;
+        if (!repeat || moves) box_key(press);
+        return moves;
     }
     if (!window_ || seat.keyboard_focus() != window_->surface()) return false;
     LATENCY_PROBE(key_event);
@@ -423,8 +432,8 @@ void WaylandHost::take_box_request() {
         if (dialog_) answer_box(dialog_->close());
     };
     box_window_ = std::make_unique<Toplevel>(*globals_, decor_, Toplevel::Kind::box, box->title,
-                                             dialog_->columns(), dialog_->rows(),
-                                             window_->factor(), std::move(events));
+                                             dialog_->columns(), dialog_->rows(), window_->factor(),
+                                             std::move(events));
     paint_box();
 }
 
@@ -435,8 +444,7 @@ void WaylandHost::paint_box() {
     box_window_->show();
 }
 
-void WaylandHost::box_key(Seat& seat, std::uint32_t keycode) {
-    const xkb::BoxPress press = xkb::box_key(seat.state(), keycode);
+void WaylandHost::box_key(const xkb::BoxPress& press) {
     const int focused = dialog_->focused();
     if (const std::optional<BoxAnswer> answer = dialog_->press(press.key, press.character)) {
         answer_box(*answer);
@@ -458,31 +466,43 @@ void WaylandHost::answer_box(BoxAnswer answer) {
     box_answered_.notify_all();
 }
 
-int no_window(const std::string& why) {
-    std::fprintf(stderr, "The window cannot be opened: %s\n", why.c_str());
-    return 1;
+// Where libwayland will look for the compositor's socket; none when it cannot look at all.
+std::optional<std::filesystem::path> socket_path(std::string& why) {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const std::string display = name && *name ? name : "wayland-0";
+    if (display.front() == '/') return display;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) {
+        why = "no Wayland compositor (XDG_RUNTIME_DIR is not set)";
+        return std::nullopt;
+    }
+    return std::filesystem::path(runtime) / display;
 }
 
 }  // namespace
+}  // namespace wayland
 
-std::optional<int> run_on_wayland(const std::function<void(Console&)>& program) {
+std::optional<int> run_on_wayland(const Program& program, std::string& why) {
+    // Without a socket there, libwayland would print a line of its own: the one line on
+    // standard error must be ours.
     const char* socket = std::getenv("WAYLAND_SOCKET");
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    // With neither set, the library would still try "wayland-0".
-    if ((!socket || !*socket) && (!name || !*name)) return std::nullopt;
+    if (!socket || !*socket) {
+        const std::optional<std::filesystem::path> path = wayland::socket_path(why);
+        if (!path) return std::nullopt;
+        std::error_code error;
+        if (!std::filesystem::exists(*path, error)) {
+            why = "no Wayland compositor at " + path->string();
+            return std::nullopt;
+        }
+    }
     wl_display* display = wl_display_connect(nullptr);
-    if (!display) return std::nullopt;
-    // SIGINT and SIGTERM are read from a descriptor as close requests: blocked before any
-    // thread starts, so that every thread inherits the mask and none takes them.
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-    auto host = std::make_unique<WaylandHost>(display);
-    std::string why;
-    if (!host->open(why)) return no_window(why);
+    if (!display) {
+        why = std::string("no Wayland compositor answers (") + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    auto host = std::make_unique<wayland::WaylandHost>(display);
+    if (!host->open(why)) return std::nullopt;
     return host->run(program);
 }
 
-}  // namespace console::wayland
+}  // namespace console

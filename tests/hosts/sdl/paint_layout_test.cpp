@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Where the picture goes on the window's surface, and the desktop's density factor.
+// Where the picture goes on the window's surface.
 #include "console/hosts/sdl/paint_layout.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using console::sdl::density_factor;
 using console::sdl::paint_layout;
 using console::sdl::PaintLayout;
 
@@ -36,30 +35,6 @@ TEST(PaintLayout, PaintsDirectlyOnlyIntoASurfaceWithRoomForThePicture) {
         EXPECT_EQ(row.expected.left, got.left) << row.what;
         EXPECT_EQ(row.expected.top, got.top) << row.what;
     }
-}
-
-TEST(DensityFactor, IsTheWholePartOfTheDesktopsDpiOver96) {
-    struct Row {
-        const char* resources;
-        int expected;
-    };
-    const Row rows[] = {
-        {"Xft.dpi:\t192\n", 2},
-        {"Xft.dpi:\t144\n", 1},
-        {"Xft.dpi:\t96\n", 1},
-        {"Xft.dpi:\t288\n", 3},
-        {"Xft.dpi:\t191.9\n", 1},
-        {"Xft.dpi: 192", 2},
-        {"Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n", 2},
-        {"Xcursor.size:\t48\n", 1},
-        {"Xft.dpi:\tmany\n", 1},
-        {"Xft.dpi:\t48\n", 1},
-        {"", 1},
-        {nullptr, 1},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(row.expected, density_factor(row.resources))
-            << (row.resources ? row.resources : "no resources");
 }
 
 }  // namespace
