@@ -21,3 +21,10 @@ target_link_libraries(bench_latency PRIVATE e2e_driver console_model ${X11_Xdama
 target_compile_definitions(bench_latency PRIVATE
     PERSONAL_PAGE_PROGRAM="$<TARGET_FILE:personal_page>")
 add_dependencies(bench_latency personal_page)
+
+# The program under a Wayland compositor beside the same program on X11: start-up and memory.
+add_executable(bench_wayland bench_wayland.cpp measure.cpp runner.cpp subjects.cpp damage.cpp)
+target_link_libraries(bench_wayland PRIVATE e2e_driver console_model ${X11_Xdamage_LIB})
+target_compile_definitions(bench_wayland PRIVATE
+    PERSONAL_PAGE_PROGRAM="$<TARGET_FILE:personal_page>")
+add_dependencies(bench_wayland personal_page)
