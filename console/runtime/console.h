@@ -28,8 +28,10 @@ class ProgramThread;
 
 // The console runtime as the program thread sees it: the text screen, the key buffer, the waits,
 // the file channels and the pending error. Only the program thread touches them. The window's
-// entries are private here: a host reaches them through ProgramThread::window(), and they use
-// atomics and one condition variable only.
+// entries are private here: a host reaches them through ProgramThread::window(). The two
+// threads meet through atomics, two condition variables (one wakes the program thread, one
+// tells a key waiting at a full buffer that there is room) and the published copy of the
+// screen under its mutex.
 class Console final : private WindowSide {
 public:
     ~Console();
