@@ -51,9 +51,12 @@ TEST(Questionnaire, ShowsTitleQuestionsClosingLinesAndPrompt) {
     const console::TextScreen end = run.screen();
     EXPECT_TRUE(row_in_colour(
         end, 1, "             Page processed, Thank you for using this program.", 14));
+    // The location line tells where the page really is, drive C being the run's folder
+    const std::string location = std::string(20, ' ') + "Page will be found in " +
+                                 run.drive_c().string() + "/Ada.html";
+    ASSERT_LE(location.size(), 80u) << "the test's folder makes the line wrap";
+    EXPECT_EQ(end.row_text(2), location + std::string(80 - location.size(), ' '));
     EXPECT_EQ(end.at(2, 21).foreground, 14);
-    EXPECT_EQ(end.row_text(2).substr(0, 20), std::string(20, ' '));
-    EXPECT_NE(end.row_text(2).find("Page"), std::string::npos);
     EXPECT_TRUE(row_in_colour(end, 25, "Press any key to continue", 14));
     EXPECT_FALSE(end.cursor_shown());
 
