@@ -119,6 +119,7 @@ private:
     std::optional<BoxAnswer> box_answer_;
     std::optional<BoxDialog> dialog_;
     std::unique_ptr<Toplevel> box_window_;
+    std::unique_ptr<Toplevel> closed_box_;  // Answered; destroyed after the events' handling.
 };
 
 libdecor_interface decor_interface = {
@@ -212,6 +213,7 @@ int WaylandHost::run(const std::function<void(Console&)>& program) {
         take_box_request();
         paint();
         wait(wait_ms());
+        closed_box_.reset();
         LATENCY_PROBE(window_awake);
     }
     console.join();
@@ -456,7 +458,9 @@ void WaylandHost::box_key(const xkb::BoxPress& press) {
 void WaylandHost::answer_box(BoxAnswer answer) {
     if (box_window_) {
         for (auto& [name, seat] : seats_) seat->forget(box_window_->surface());
-        box_window_.reset();
+        // Not destroyed inside the event that answered it: a surface destroyed while its
+        // events are being handled is never freed by this version of the library.
+        closed_box_ = std::move(box_window_);
     }
     dialog_.reset();
     {
