@@ -91,6 +91,59 @@ std::optional<Sample> x11_start(e2e::XSession& x, const std::string& display,
     return Sample{started->first_frame_ms, peak.value_or(0)};
 }
 
+// The trace's time at the start of the line that holds `at`, in microseconds.
+std::optional<std::uint32_t> time_of_line(const std::string& trace, std::size_t at) {
+    const std::size_t open = trace.rfind('[', at);
+    if (open == std::string::npos) return std::nullopt;
+    char* dot = nullptr;
+    const unsigned long ms = std::strtoul(trace.c_str() + open + 1, &dot, 10);
+    const unsigned long us = *dot == '.' ? std::strtoul(dot + 1, nullptr, 10) : 0;
+    return static_cast<std::uint32_t>(ms * 1000 + us);
+}
+
+// The program's own part of each echo under the compositor: from the key event's handling to
+// the commit of the picture that shows it, both read from the protocol trace. Letters are
+// typed one at a time at the first question, each 100 ms after the one before was committed,
+// as a hand types: the compositor has shown that frame by then.
+std::vector<double> echo_in_program(const std::string& program, const e2e::Compositor& compositor,
+                                    e2e::XSession& x, Window screen, int keys) {
+    e2e::TempFolder folder, scratch;
+    std::vector<std::string> environment = compositor.client_environment();
+    environment.push_back("WAYLAND_DEBUG=client");
+    e2e::Child child({program}, environment, folder.path(), scratch.path() / "trace");
+    const auto trace = [&] { return e2e::read_file(scratch.path() / "trace"); };
+    if (!bench::poll_until([&] { return first_commit_us(trace()).has_value(); }, 10s)) return {};
+    std::this_thread::sleep_for(1500ms);  // The title's second, then the first question.
+    x.focus(screen);
+    std::vector<double> samples;
+    std::size_t from = trace().size();
+    for (int n = 0; n < keys; ++n) {
+        x.type(std::string(1, static_cast<char>('a' + n % 26)));
+        std::size_t key = std::string::npos, commit = std::string::npos;
+        std::string text;
+        bench::poll_until(
+            [&] {
+                text = trace();
+                key = text.find(".key(", from);
+                while (key != std::string::npos &&
+                       text.compare(text.find(')', key) - 2, 2, " 1") != 0)
+                    key = text.find(".key(", key + 1);
+                commit = key == std::string::npos ? key : text.find(".commit()", key);
+                return commit != std::string::npos;
+            },
+            2s);
+        if (commit == std::string::npos) continue;
+        const std::optional<std::uint32_t> pressed = time_of_line(text, key);
+        const std::optional<std::uint32_t> shown = time_of_line(text, commit);
+        if (pressed && shown)
+            samples.push_back(static_cast<double>(static_cast<std::uint32_t>(*shown - *pressed)) /
+                              1000.0);
+        from = commit;
+        std::this_thread::sleep_for(100ms);
+    }
+    return samples;
+}
+
 void report(const char* label, const std::vector<Sample>& samples) {
     std::vector<double> times, peaks;
     for (const Sample& s : samples) {
@@ -124,6 +177,12 @@ int main() {
             if (auto s = x11_start(x, server.display(), ours)) on_x11.push_back(*s);
         }
         report("Wayland (weston, to commit)", on_wayland);
+        const bench::Summary echo = bench::summarise(echo_in_program(
+            program, compositor, x, x.wait_window("Weston Compositor - screen0"), 100));
+        std::printf(
+            "Wayland echo, key event to commit, traced: median %.3f ms, p90 %.3f, "
+            "p99 %.3f, max %.3f, %zu keys\n",
+            echo.median, echo.p90, echo.p99, echo.max, echo.count);
         report("X11 (Xvfb, to first frame)", on_x11);
         std::printf("load average %s\n", bench::load_average().c_str());
     } catch (const std::exception& failure) {
