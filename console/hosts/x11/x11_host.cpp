@@ -317,10 +317,8 @@ void X11Host::configure_notify(const xcb_generic_event_t& event) {
     const auto& configured = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
     if (configured.window != window_->id()) return;
     if (!window_->configured(configured.width, configured.height)) return;
-    if (!pixels_->resize(configured.width, configured.height)) {
-        std::fprintf(stderr, "The window's pixels for %dx%d find no memory\n", configured.width,
-                     configured.height);
-    }
+    // Without memory for pixels of the new size the window stays black until the next size.
+    pixels_->resize(configured.width, configured.height);
     frame_.mark_lost();
 }
 
