@@ -5,6 +5,12 @@ if(NOT TARGET e2e_driver)
     return()
 endif()
 
+# The floor: the least an X client does to echo a key, measured beside ours and xterm.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FLOOR_XCB REQUIRED IMPORTED_TARGET xcb)
+add_executable(floor_client floor_client.cpp)
+target_link_libraries(floor_client PRIVATE PkgConfig::FLOOR_XCB)
+
 add_executable(bench_latency
     bench_latency.cpp
     breakdown.cpp
@@ -19,10 +25,12 @@ if(NOT X11_Xdamage_FOUND)
 endif()
 target_link_libraries(bench_latency PRIVATE e2e_driver console_model ${X11_Xdamage_LIB})
 target_compile_definitions(bench_latency PRIVATE
-    PERSONAL_PAGE_PROGRAM="$<TARGET_FILE:personal_page>")
-add_dependencies(bench_latency personal_page)
+    PERSONAL_PAGE_PROGRAM="$<TARGET_FILE:personal_page>"
+    FLOOR_CLIENT="$<TARGET_FILE:floor_client>")
+add_dependencies(bench_latency personal_page floor_client)
 
-# The program under a Wayland compositor beside the same program on X11: start-up and memory.
+# The program under a Wayland compositor beside the same program on X11: start-up, memory and
+# the program's part of an echo.
 add_executable(bench_wayland bench_wayland.cpp measure.cpp runner.cpp subjects.cpp damage.cpp)
 target_link_libraries(bench_wayland PRIVATE e2e_driver console_model ${X11_Xdamage_LIB})
 target_compile_definitions(bench_wayland PRIVATE

@@ -23,13 +23,13 @@ struct Point {
 };
 constexpr std::array<Point, 8> points = {{
     {"window_awake", "window thread woken by the X server", true},
-    {"key_event", "X event read (SDL's text event)", false},
+    {"key_event", "key press read from the connection", false},
     {"key_buffered", "key in the buffer", false},
     {"program_awake", "program thread awake", true},
     {"screen_published", "screen published", false},
     {"window_awake", "window thread awake", true},
     {"cells_painted", "cells painted", false},
-    {"request_flushed", "update request returned", false},
+    {"request_flushed", "image request written to the server", false},
 }};
 
 // The first mark of a point at or after `t`.
@@ -56,8 +56,8 @@ Marks read_marks(const std::filesystem::path& file) {
 }
 
 // The first mark of each point after the one before, starting at the key sent; every mark
-// but the last must come before the bench saw the damage (the update call returns only after
-// a round trip of its own, which may end after the damage was delivered).
+// but the last must come before the bench saw the damage (the flush may return after the
+// server has already drawn and reported it).
 std::optional<std::vector<long long>> chain(const Marks& marks, const Span& span) {
     std::vector<long long> times{nanoseconds(span.pressed)};
     const long long shown = nanoseconds(span.shown);

@@ -14,23 +14,24 @@ std::string number(double value, int decimals = 2) {
 }
 
 std::string ratio(double ours, double theirs) {
-    if (theirs == 0) return ours == 0 ? "equal (0)" : "n/a (xterm 0)";
+    if (theirs == 0) return ours == 0 ? "equal (0)" : "n/a (0)";
     return number(ours / theirs);
 }
 
 void row(const std::string& label, const std::string& ours, const std::string& xterm,
-         const std::string& ratio_text) {
-    std::printf("  %-26s %18s %18s %14s\n", label.c_str(), ours.c_str(), xterm.c_str(),
-                ratio_text.c_str());
+         const std::string& floor, const std::string& to_xterm, const std::string& to_floor) {
+    std::printf("  %-26s %16s %16s %16s %9s %9s\n", label.c_str(), ours.c_str(), xterm.c_str(),
+                floor.c_str(), to_xterm.c_str(), to_floor.c_str());
 }
 
-void latency_rows(const Summary& o, const Summary& x) {
+void latency_rows(const Summary& o, const Summary& x, const Summary& f) {
     const std::pair<const char*, double Summary::*> rows[] = {
         {"min", &Summary::min}, {"median", &Summary::median}, {"p90", &Summary::p90},
         {"p99", &Summary::p99}, {"max", &Summary::max},
     };
     for (const auto& [label, field] : rows)
-        row(label, number(o.*field, 3), number(x.*field, 3), ratio(o.*field, x.*field));
+        row(label, number(o.*field, 3), number(x.*field, 3), number(f.*field, 3),
+            ratio(o.*field, x.*field), ratio(o.*field, f.*field));
 }
 
 double percent(const CpuUse& use, long ticks_per_s) {
@@ -54,11 +55,9 @@ std::string idle_detail(const std::optional<CpuUse>& use) {
 }
 
 void idle_rows(const std::string& label, const std::optional<CpuUse>& o,
-               const std::optional<CpuUse>& x) {
-    const std::string r =
-        o && x ? ratio(static_cast<double>(o->ticks), static_cast<double>(x->ticks)) : "-";
-    row(label, idle_text(o), idle_text(x), r);
-    row("  run time, schedulings", idle_detail(o), idle_detail(x), "");
+               const std::optional<CpuUse>& x, const std::optional<CpuUse>& f) {
+    row(label, idle_text(o), idle_text(x), idle_text(f), "", "");
+    row("  run time, schedulings", idle_detail(o), idle_detail(x), idle_detail(f), "", "");
 }
 
 double megabytes(const std::optional<long>& kib) {
@@ -69,45 +68,55 @@ void goal(const std::string& text, bool holds, const std::string& figure) {
     std::printf("  %-48s %-7s %s\n", text.c_str(), holds ? "holds" : "MISSES", figure.c_str());
 }
 
+void note_troubles(const char* label, const Figures& figures) {
+    if (figures.missed || figures.mismatch || figures.stalled)
+        std::printf("Note: %s: %d characters missed, %d with wrong pixels%s\n", label,
+                    figures.missed, figures.mismatch, figures.stalled ? ", stalled" : "");
+}
+
 }  // namespace
 
-void report(const Figures& ours, const Figures& xterm) {
+void report(const Figures& ours, const Figures& xterm, const Figures& floor) {
     const long hz = ticks_per_second();
-    std::printf("\n%-28s %18s %18s %14s\n", "", "ours", "xterm", "ours / xterm");
-    std::printf("Key-to-pixels latency, ms, waiting for damage (%zu and %zu characters)\n",
-                ours.latency.count, xterm.latency.count);
-    latency_rows(ours.latency, xterm.latency);
-    std::printf("Key-to-pixels latency, ms, polling the cell as before (%zu and %zu characters)\n",
-                ours.polled.count, xterm.polled.count);
-    latency_rows(ours.polled, xterm.polled);
+    std::printf("\n%-28s %16s %16s %16s %9s %9s\n", "", "ours", "xterm", "floor", "/ xterm",
+                "/ floor");
+    std::printf("Key-to-pixels latency, ms, waiting for damage (%zu, %zu and %zu characters)\n",
+                ours.latency.count, xterm.latency.count, floor.latency.count);
+    latency_rows(ours.latency, xterm.latency, floor.latency);
     std::printf("Start-up, exec to first frame, ms (%zu starts each)\n", ours.start_up.count);
     row("median", number(ours.start_up.median, 1), number(xterm.start_up.median, 1),
-        ratio(ours.start_up.median, xterm.start_up.median));
+        number(floor.start_up.median, 1), ratio(ours.start_up.median, xterm.start_up.median),
+        ratio(ours.start_up.median, floor.start_up.median));
     row("min", number(ours.start_up.min, 1), number(xterm.start_up.min, 1),
-        ratio(ours.start_up.min, xterm.start_up.min));
+        number(floor.start_up.min, 1), ratio(ours.start_up.min, xterm.start_up.min),
+        ratio(ours.start_up.min, floor.start_up.min));
     std::printf("Idle CPU over %lld s (utime+stime; %ld ticks a second)\n",
                 static_cast<long long>(idle_period.count()), hz);
-    idle_rows("waiting at a question", ours.idle_question, xterm.idle_question);
-    idle_rows("at the end prompt", ours.idle_end, xterm.idle_end);
+    idle_rows("waiting at a question", ours.idle_question, xterm.idle_question,
+              floor.idle_question);
+    idle_rows("at the end prompt", ours.idle_end, xterm.idle_end, floor.idle_end);
     std::printf("Memory\n");
     row("peak resident (VmHWM), MB", number(megabytes(ours.peak_kib), 1),
-        number(megabytes(xterm.peak_kib), 1),
-        ratio(megabytes(ours.peak_kib), megabytes(xterm.peak_kib)));
-    if (ours.missed || xterm.missed || ours.mismatch || ours.stalled || xterm.stalled)
-        std::printf("Note: characters missed ours %d xterm %d; wrong pixels ours %d;%s%s\n",
-                    ours.missed, xterm.missed, ours.mismatch, ours.stalled ? " ours stalled" : "",
-                    xterm.stalled ? " xterm stalled" : "");
+        number(megabytes(xterm.peak_kib), 1), number(megabytes(floor.peak_kib), 1),
+        ratio(megabytes(ours.peak_kib), megabytes(xterm.peak_kib)),
+        ratio(megabytes(ours.peak_kib), megabytes(floor.peak_kib)));
+    note_troubles("ours", ours);
+    note_troubles("xterm", xterm);
+    note_troubles("floor", floor);
 
     std::printf("Goals\n");
-    const bool typed = ours.latency.count > 0 && xterm.latency.count > 0;
-    goal("median latency at most 0.9 x xterm's",
-         typed && ours.latency.median <= 0.9 * xterm.latency.median,
-         ratio(ours.latency.median, xterm.latency.median));
+    const bool typed = ours.latency.count > 0 && xterm.latency.count > 0 && floor.latency.count > 0;
+    goal("median latency at most 1.5 x the floor's",
+         typed && ours.latency.median <= 1.5 * floor.latency.median,
+         ratio(ours.latency.median, floor.latency.median));
     goal("p99 latency at most xterm's", typed && ours.latency.p99 <= xterm.latency.p99,
          ratio(ours.latency.p99, xterm.latency.p99));
-    goal("start-up at most xterm's",
+    goal("peak resident memory at most 0.6 x xterm's",
+         ours.peak_kib && xterm.peak_kib && *ours.peak_kib * 10 <= *xterm.peak_kib * 6,
+         ratio(megabytes(ours.peak_kib), megabytes(xterm.peak_kib)));
+    goal("start-up at most 0.5 x xterm's",
          ours.start_up.count > 0 && xterm.start_up.count > 0 &&
-             ours.start_up.median <= xterm.start_up.median,
+             ours.start_up.median <= 0.5 * xterm.start_up.median,
          ratio(ours.start_up.median, xterm.start_up.median));
     // Judged on the run time, which ticks of 10 ms measure too coarsely for 0.1 % of 10 s.
     goal("idle CPU at most 0.1 % while the cursor blinks",
@@ -115,22 +124,24 @@ void report(const Figures& ours, const Figures& xterm) {
          ours.idle_question ? number(run_percent(*ours.idle_question), 3) + " % (" +
                                   number(percent(*ours.idle_question, hz), 1) + " % in ticks)"
                             : "-");
-    goal("idle CPU 0 at the end prompt", ours.idle_end && ours.idle_end->ticks == 0,
-         idle_text(ours.idle_end));
-    goal("peak resident memory at most 1.5 x xterm's",
-         ours.peak_kib && xterm.peak_kib && *ours.peak_kib <= *xterm.peak_kib * 3 / 2,
-         ratio(megabytes(ours.peak_kib), megabytes(xterm.peak_kib)));
+    goal("idle CPU 0 at the end prompt",
+         ours.idle_end && ours.idle_end->ticks == 0 && ours.idle_end->runs == 0,
+         ours.idle_end ? idle_text(ours.idle_end) + ", " + std::to_string(ours.idle_end->runs) +
+                             " schedulings"
+                       : "-");
 
     const auto ticks = [](const std::optional<CpuUse>& use) { return use ? use->ticks : -1; };
     std::printf(
         "\nbench_latency ours_median_ms=%.3f ours_p99_ms=%.3f xterm_median_ms=%.3f "
-        "xterm_p99_ms=%.3f ours_polled_median_ms=%.3f xterm_polled_median_ms=%.3f "
-        "ours_start_ms=%.1f xterm_start_ms=%.1f ours_idle_question_ticks=%ld "
-        "ours_idle_end_ticks=%ld xterm_idle_ticks=%ld ours_peak_kib=%ld xterm_peak_kib=%ld\n",
+        "xterm_p99_ms=%.3f floor_median_ms=%.3f floor_p99_ms=%.3f ours_start_ms=%.1f "
+        "xterm_start_ms=%.1f floor_start_ms=%.1f ours_idle_question_ticks=%ld "
+        "ours_idle_end_ticks=%ld ours_peak_kib=%ld xterm_peak_kib=%ld floor_peak_kib=%ld "
+        "echoes=%zu,%zu,%zu\n",
         ours.latency.median, ours.latency.p99, xterm.latency.median, xterm.latency.p99,
-        ours.polled.median, xterm.polled.median, ours.start_up.median, xterm.start_up.median,
-        ticks(ours.idle_question), ticks(ours.idle_end), ticks(xterm.idle_question),
-        ours.peak_kib.value_or(-1), xterm.peak_kib.value_or(-1));
+        floor.latency.median, floor.latency.p99, ours.start_up.median, xterm.start_up.median,
+        floor.start_up.median, ticks(ours.idle_question), ticks(ours.idle_end),
+        ours.peak_kib.value_or(-1), xterm.peak_kib.value_or(-1), floor.peak_kib.value_or(-1),
+        ours.latency.count, xterm.latency.count, floor.latency.count);
 }
 
 }  // namespace bench

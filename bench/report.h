@@ -13,7 +13,6 @@ namespace bench {
 // Everything measured of one subject in a run.
 struct Figures {
     Summary latency;  // Waiting for the window's damage.
-    Summary polled;   // Polling the cell, as earlier releases measured.
     int missed = 0;
     int mismatch = 0;
     bool stalled = false;
@@ -27,6 +26,6 @@ struct Figures {
 inline constexpr auto idle_period = std::chrono::seconds(10);
 
 // The table for people, then one line of key=value pairs for scripts.
-void report(const Figures& ours, const Figures& xterm);
+void report(const Figures& ours, const Figures& xterm, const Figures& floor);
 
 }  // namespace bench

@@ -55,38 +55,27 @@ std::optional<Clock::time_point> wait_damage(Display* display, Window window, Da
     return std::nullopt;
 }
 
-// Polled without pause: each small XGetImage is a round trip that waits on the server anyway.
-std::optional<Clock::time_point> poll_cell(Display* display, Window window, const Stroke& stroke,
-                                           const Patch& before, Clock::time_point deadline,
-                                           Patch& now) {
-    while (Clock::now() < deadline) {
-        now = grab_cell(display, window, stroke.row, stroke.column);
-        if (shows_character(now, before)) return Clock::now();
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
-bool type_line(e2e::XSession& x, Window window, const Line& line, DamageWatch* damage,
-               Typing& typing) {
+bool type_strokes(e2e::XSession& x, Window window, const Line& line, std::size_t first,
+                  std::size_t last, DamageWatch& damage, Typing& typing) {
     Display* display = x.display();
-    if (line.ready_row && !wait_for_ink(x, window, line.ready_row, line.ready_column, 5s)) {
+    if (first == 0 && line.ready_row &&
+        !wait_for_ink(x, window, line.ready_row, line.ready_column, 5s)) {
         typing.stalled = true;
         return false;
     }
-    // Let the previous line's redraws finish, so that they are not timed with this one's.
+    // Let the window's earlier redraws (another turn's, the line before) finish, so that they
+    // are not timed with these.
     std::this_thread::sleep_for(20ms);
-    for (const Stroke& stroke : line.strokes) {
+    for (std::size_t n = first; n < last && n < line.strokes.size(); ++n) {
+        const Stroke& stroke = line.strokes[n];
         const Patch before = grab_cell(display, window, stroke.row, stroke.column);
-        if (damage) damage->drain();
+        damage.drain();
         const auto pressed = Clock::now();
         tap(display, static_cast<KeySym>(stroke.character));
         Patch now;
-        const auto deadline = pressed + 1s;
-        const auto shown =
-            damage ? wait_damage(display, window, *damage, stroke, before, deadline, now)
-                   : poll_cell(display, window, stroke, before, deadline, now);
+        const auto shown = wait_damage(display, window, damage, stroke, before, pressed + 1s, now);
         if (!shown) {
             ++typing.missed;
             continue;
@@ -97,20 +86,21 @@ bool type_line(e2e::XSession& x, Window window, const Line& line, DamageWatch* d
         // A quick typist's pace; the cursor settles in the next cell meanwhile.
         std::this_thread::sleep_for(3ms);
     }
-    tap(display, XK_Return);
+    if (last >= line.strokes.size()) tap(display, XK_Return);
     return true;
 }
 
-std::pair<std::optional<CpuUse>, std::optional<CpuUse>> idle(pid_t one, pid_t other,
-                                                             std::chrono::seconds period) {
-    const auto one_before = cpu_use(one);
-    const auto other_before = cpu_use(other);
+std::vector<std::optional<CpuUse>> idle(const std::vector<pid_t>& processes,
+                                        std::chrono::seconds period) {
+    std::vector<std::optional<CpuUse>> before;
+    for (const pid_t pid : processes) before.push_back(cpu_use(pid));
     std::this_thread::sleep_for(period);
-    const auto one_after = cpu_use(one);
-    const auto other_after = cpu_use(other);
-    std::pair<std::optional<CpuUse>, std::optional<CpuUse>> used;
-    if (one_before && one_after) used.first = *one_after - *one_before;
-    if (other_before && other_after) used.second = *other_after - *other_before;
+    std::vector<std::optional<CpuUse>> used;
+    for (std::size_t n = 0; n < processes.size(); ++n) {
+        const auto after = cpu_use(processes[n]);
+        used.push_back(before[n] && after ? std::optional<CpuUse>(*after - *before[n])
+                                          : std::nullopt);
+    }
     return used;
 }
 

@@ -35,18 +35,18 @@ struct Typing {
     int mismatch = 0;         // Characters that showed other pixels than expected.
     bool stalled = false;     // A ready cell never showed: the plan was left.
 };
-// Types one line of a plan into the focused window, then Enter; false if it never got ready.
-// With a damage watch each key's time ends when the window reports the drawing that shows the
-// character, read once per damage that touches its cell; without one, the cell is polled with
-// XGetImage without pause, as earlier releases measured.
-bool type_line(e2e::XSession& x, Window window, const Line& line, DamageWatch* damage,
-               Typing& typing);
+// Types strokes [first, last) of one line of a plan into the focused window, waiting for the
+// line's ready cell before its first stroke and pressing Enter after its last; false if it
+// never got ready. Each key's time ends when the window reports the drawing that shows the
+// character, read once per damage that touches its cell.
+bool type_strokes(e2e::XSession& x, Window window, const Line& line, std::size_t first,
+                  std::size_t last, DamageWatch& damage, Typing& typing);
 
 // Waits until the cell shows something other than one flat colour.
 bool wait_for_ink(e2e::XSession& x, Window window, int row, int column, e2e::Clock::duration limit);
 
-// What two processes use while left alone for the same `period`.
-std::pair<std::optional<CpuUse>, std::optional<CpuUse>> idle(pid_t one, pid_t other,
-                                                             std::chrono::seconds period);
+// What each process uses while all are left alone for the same `period`.
+std::vector<std::optional<CpuUse>> idle(const std::vector<pid_t>& processes,
+                                        std::chrono::seconds period);
 
 }  // namespace bench

@@ -29,6 +29,10 @@ bool title_shown(Display* display, Window window) {
         .contains(light_green);
 }
 
+bool last_cell_drawn(Display* display, Window window) {
+    return !grab_cell(display, window, 25, 80).uniform();
+}
+
 bool cursor_drawn(Display* display, Window window) {
     // The first cell shows the cursor against the blank background of the second.
     const Patch two = grab(display, window, 0, 0, 2 * cell_width, cell_rows_looked_at);
@@ -45,16 +49,42 @@ bool cursor_drawn(Display* display, Window window) {
 
 }  // namespace
 
-Answers answers() {
+namespace {
+
+Lines typed_lines(std::size_t count, std::size_t length) {
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-    Answers typed;
-    for (std::size_t i = 0; i < typed.size(); ++i)
-        for (std::size_t n = 0; n < answer_length; ++n)
+    Lines typed(count);
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t n = 0; n < length; ++n)
             typed[i] += alphabet[(i * 7 + n) % alphabet.size()];
     return typed;
 }
 
-Subject our_program(const std::string& path, const Answers& typed) {
+// One line a row from the first, as a tty echoes them.
+std::vector<Line> lines_on_rows(const Lines& typed) {
+    std::vector<Line> plan;
+    int row = 1;
+    for (const std::string& text : typed) {
+        Line line{0, 1, {}};
+        for (std::size_t n = 0; n < text.size(); ++n)
+            line.strokes.push_back({text[n], row, static_cast<int>(n) + 1, std::nullopt});
+        plan.push_back(std::move(line));
+        ++row;
+    }
+    return plan;
+}
+
+}  // namespace
+
+Lines our_answers() {
+    return typed_lines(e2e::questions.size(), our_answer_length);
+}
+
+Lines row_lines_typed() {
+    return typed_lines(row_lines, row_line_length);
+}
+
+Subject our_program(const std::string& path, const Lines& typed) {
     Subject subject{"ours", {path}, "Untitled", title_shown, {}};
     // The screen as the program builds it, so that every echo's cell and pixels are known.
     console::TextScreen screen;
@@ -78,22 +108,18 @@ Subject our_program(const std::string& path, const Answers& typed) {
     return subject;
 }
 
-Subject xterm(const Answers& typed) {
-    Subject subject{"xterm",
-                    {"xterm", "-fn", "8x16", "-b", "0", "-geometry", "80x25", "-e", "cat"},
-                    "cat",
-                    cursor_drawn,
-                    {}};
-    int row = 1;
-    for (const std::string& answer : typed) {
-        // After the first answer, wait for cat's copy of the one before.
-        Line line{row == 1 ? 0 : row - 1, 1, {}};
-        for (std::size_t n = 0; n < answer.size(); ++n)
-            line.strokes.push_back({answer[n], row, static_cast<int>(n) + 1, std::nullopt});
-        subject.plan.push_back(std::move(line));
-        row += 2;
-    }
-    return subject;
+Subject xterm(const Lines& typed) {
+    // The shell reads each line and drops it: only the tty's echo shows, a line a row.
+    return {"xterm",
+            {"xterm", "-fn", "8x16", "-b", "0", "-geometry", "80x25", "-T", "xterm", "-e", "sh",
+             "-c", "cat >/dev/null"},
+            "xterm",
+            cursor_drawn,
+            lines_on_rows(typed)};
+}
+
+Subject floor(const std::string& path, const Lines& typed) {
+    return {"floor", {path}, "floor", last_cell_drawn, lines_on_rows(typed)};
 }
 
 }  // namespace bench

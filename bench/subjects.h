@@ -3,7 +3,6 @@
 
 #include <X11/Xlib.h>
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,11 +26,15 @@ struct Line {
     std::vector<Stroke> strokes;
 };
 
-inline constexpr int answer_length = 60;
-using Answers = std::array<std::string, 7>;
-// Seven answers of lower-case letters and digits: every character has ink in the cell's top
-// rows, types without Shift, and makes a valid page name.
-Answers answers();
+// Lines of lower-case letters and digits: every character has ink in the cell's top rows,
+// types without Shift, and makes a valid page name. Ours are the seven answers, each on the
+// rows after its question; the others' are short lines, one a row, as many as the rows hold.
+using Lines = std::vector<std::string>;
+inline constexpr std::size_t our_answer_length = 150;
+inline constexpr std::size_t row_lines = 24;
+inline constexpr std::size_t row_line_length = 44;
+Lines our_answers();
+Lines row_lines_typed();
 
 // A program measured: how to start it, its window, its first frame and its typing plan.
 struct Subject {
@@ -44,8 +47,10 @@ struct Subject {
 
 // The program: the seven questions, each answer echoed after its "? " with the program's
 // own wrapping; the first frame is the title in light green.
-Subject our_program(const std::string& path, const Answers& typed);
-// xterm running cat: the tty echoes each answer on its row, cat repeats it on the next.
-Subject xterm(const Answers& typed);
+Subject our_program(const std::string& path, const Lines& typed);
+// xterm whose shell reads the lines into nothing: the tty echoes each line on its row.
+Subject xterm(const Lines& typed);
+// The floor client (bench/floor_client.cpp): a block in each key's cell, a line a row.
+Subject floor(const std::string& path, const Lines& typed);
 
 }  // namespace bench

@@ -67,6 +67,9 @@ food, and writes them into an HTML page named after the name, in the folder it
 was started in (the home folder when it is started from the menu).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What dpkg-shlibdeps cannot see: xkbcommon reads the compose tables for dead keys from
+# libx11-data at run time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-data")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PACKAGE_HOMEPAGE}")

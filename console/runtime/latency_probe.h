@@ -18,13 +18,13 @@
 namespace console::probe {
 
 enum class Point {
-    key_event,         // Window thread: the key's event taken from the window system.
+    key_event,         // Window thread: the key press read from the window system.
     key_buffered,      // Window thread: the key is in the key buffer.
     program_awake,     // Program thread: the key taken from the buffer.
     screen_published,  // Program thread: the echo's screen published.
     window_awake,      // Window thread: its wait returned.
     cells_painted,     // Window thread: the changed cells are in the window's pixels.
-    request_flushed,   // Window thread: SDL's update returned (request sent, its reply read).
+    request_flushed,   // Window thread: the image request written to the window system.
 };
 inline constexpr std::array<const char*, 7> point_names = {
     "key_event",    "key_buffered",  "program_awake",  "screen_published",

@@ -50,5 +50,13 @@ for section in NAME SYNOPSIS DESCRIPTION QUESTIONS KEYS "WHERE THE PAGE GOES" "E
     grep -qx "$section" <<<"$page" || fail "the manual page has no section $section"
 done
 
+# The libraries the program links, as dpkg-shlibdeps found them, and the compose tables that
+# xkbcommon reads at run time.
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libxcb1 libxcb-shm0 libxcb-xkb1 libxcb-randr0 libxkbcommon0 libxkbcommon-x11-0 \
+    libx11-data; do
+    grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends names no $package: $depends"
+done
+
 [ $failed -eq 0 ] && echo "installed files: all ${#expected[@]} present and valid"
 exit $failed

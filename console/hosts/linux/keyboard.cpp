@@ -115,11 +115,14 @@ std::string compose_locale(const char* lc_all, const char* lc_ctype, const char*
     return "C";
 }
 
-Keyboard::Keyboard(const std::string& locale) {
-    context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (!context_) return;
+Keyboard::Keyboard(const std::string& locale)
+    : locale_(locale), context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
+
+void Keyboard::load_compose() {
+    if (compose_loaded_ || !context_) return;
+    compose_loaded_ = true;
     compose_table_ =
-        xkb_compose_table_new_from_locale(context_, locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+        xkb_compose_table_new_from_locale(context_, locale_.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
     if (compose_table_)
         compose_ = xkb_compose_state_new(compose_table_, XKB_COMPOSE_STATE_NO_FLAGS);
 }
@@ -220,6 +223,7 @@ std::optional<char32_t> Keyboard::typed(xkb_keysym_t symbol) {
         if (c == 0) return std::nullopt;
         return c;
     };
+    load_compose();
     if (!compose_ || xkb_compose_state_feed(compose_, symbol) == XKB_COMPOSE_FEED_IGNORED)
         return own(symbol);
     switch (xkb_compose_state_get_status(compose_)) {

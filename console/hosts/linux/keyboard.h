@@ -34,7 +34,8 @@ namespace console::xkb {
 // masks); Wayland from wl_keyboard's keymap and modifiers events. One thread uses it.
 class Keyboard {
 public:
-    // The compose table of `locale` (see compose_locale()); no table leaves dead keys keyless.
+    // Dead keys and compose sequences follow the compose table of `locale` (see
+    // compose_locale()); no table leaves dead keys keyless.
     explicit Keyboard(const std::string& locale);
     ~Keyboard();
     Keyboard(const Keyboard&) = delete;
@@ -58,6 +59,10 @@ public:
     // act once however long they are held; a repeat gives nothing for them.
     KeyDown key_down(xkb_keycode_t key, bool repeat = false);
 
+    // Reads the compose table, which takes a few milliseconds: a host calls it once its window
+    // shows, before the first key; a character key reads it otherwise.
+    void load_compose();
+
     // Whether the keymap lets the key repeat while held (for a host that repeats keys itself).
     bool repeats(xkb_keycode_t key) const;
 
@@ -72,6 +77,8 @@ private:
     bool consumes_level3(xkb_keycode_t key) const;
     bool active(xkb_mod_index_t modifier) const;
 
+    std::string locale_;
+    bool compose_loaded_ = false;
     xkb_context* context_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;

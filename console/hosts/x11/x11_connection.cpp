@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "console/hosts/x11/window_hints.h"
+#include "console/hosts/x11/xcb_xkb.h"
 
 namespace console::x11 {
 
@@ -109,17 +110,24 @@ void Connection::intern_atoms() {
         {"_NET_ACTIVE_WINDOW", &Atoms::net_active_window},
         {"_NET_SUPPORTING_WM_CHECK", &Atoms::net_supporting_wm_check},
     };
-    // Every request first, then every reply: one round trip for all of them.
+    // Every request first, the extensions' queries too, then every reply: one round trip for
+    // all of them.
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const auto& [name, atom] : names)
         cookies.push_back(
             xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+    xcb_prefetch_extension_data(connection_, &xcb_shm_id);
+    xcb_prefetch_extension_data(connection_, &xcb_randr_id);
+    xcb_prefetch_extension_data(connection_, &xcb_xkb_id);
+    xcb_prefetch_maximum_request_length(connection_);
     for (std::size_t n = 0; n < cookies.size(); ++n)
         if (auto reply = owned(xcb_intern_atom_reply(connection_, cookies[n], nullptr)))
             atoms_.*(names[n].second) = reply->atom;
 }
 
 void Connection::query_extensions() {
+    // The answers were asked for with the atoms' (prefetch_extensions): no round trip of
+    // their own.
     const auto shm = xcb_get_extension_data(connection_, &xcb_shm_id);
     if (shm && shm->present) shm_completion_ = shm->first_event + XCB_SHM_COMPLETION;
     const auto randr = xcb_get_extension_data(connection_, &xcb_randr_id);

@@ -97,6 +97,7 @@ private:
     void shm_completion(const xcb_generic_event_t& event);
 
     void deliver(const KeyDown& down);
+    void ready_keyboard();
     void connection_lost();
     void open_box_if_asked();
     void answer_box(BoxAnswer answer);
@@ -162,7 +163,10 @@ bool X11Host::open(std::string& why) {
         why = "no event file descriptor for the window thread";
         return false;
     }
-    if (!keyboard_.start(connection_->xcb(), why)) return false;
+    if (!x11::X11Keyboard::server_has_xkb(connection_->xcb())) {
+        why = "the X server has no keyboard extension (XKB)";
+        return false;
+    }
     window_ = std::make_unique<x11::MainWindow>(*connection_, connection_->density_factor());
     pixels_ = std::make_unique<x11::WindowPixels>(*connection_, window_->id());
     if (!pixels_->resize(window_->width(), window_->height())) {
@@ -191,6 +195,9 @@ int X11Host::run(const Program& program) {
     while (!ended_) {
         open_box_if_asked();
         paint();
+        // The keyboard's keymap and compose table wait until the window shows its first
+        // picture: no key can come before, and the picture comes sooner.
+        if (!keyboard_.started() && !frame_.whole_due()) ready_keyboard();
         if (ended_) break;
         wait();
     }
@@ -247,8 +254,14 @@ void X11Host::dispatch(const xcb_generic_event_t& event) {
     }
 }
 
+void X11Host::ready_keyboard() {
+    if (!keyboard_.started() && !keyboard_.start(connection_->xcb()))
+        std::fprintf(stderr, "The keyboard cannot be read: keys give no characters\n");
+}
+
 void X11Host::key_press(const xcb_generic_event_t& event) {
     LATENCY_PROBE(key_event);
+    ready_keyboard();
     const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
     const KeyDown down = keyboard_.press(key.detail);
     if (box_has(key.event)) {
@@ -304,10 +317,8 @@ void X11Host::configure_notify(const xcb_generic_event_t& event) {
     const auto& configured = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
     if (configured.window != window_->id()) return;
     if (!window_->configured(configured.width, configured.height)) return;
-    if (!pixels_->resize(configured.width, configured.height)) {
-        std::fprintf(stderr, "The window's pixels for %dx%d find no memory\n", configured.width,
-                     configured.height);
-    }
+    // Without memory for pixels of the new size the window stays black until the next size.
+    pixels_->resize(configured.width, configured.height);
     frame_.mark_lost();
 }
 

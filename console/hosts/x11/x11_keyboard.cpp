@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/hosts/x11/x11_keyboard.h"
 
-// XCB's XKB header names a member "explicit", which C++ reserves.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 
 #include <cstdlib>
 #include <memory>
+
+#include "console/hosts/x11/xcb_xkb.h"
 
 namespace console::x11 {
 
@@ -38,9 +36,13 @@ struct XkbAny {
 
 }  // namespace
 
-bool X11Keyboard::start(xcb_connection_t* connection, std::string& why) {
+bool X11Keyboard::server_has_xkb(xcb_connection_t* connection) {
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
+    return xkb && xkb->present;
+}
+
+bool X11Keyboard::start(xcb_connection_t* connection) {
     connection_ = connection;
-    why = "the X server's keyboard cannot be read (no XKB)";
     if (!keyboard_.context()) return false;
     std::uint16_t major = 0, minor = 0;
     std::uint8_t error_base = 0;
@@ -65,7 +67,7 @@ bool X11Keyboard::start(xcb_connection_t* connection, std::string& why) {
                                  detectable, detectable, 0, 0, 0),
         nullptr));
     if (!read_keymap()) return false;
-    why.clear();
+    keyboard_.load_compose();
     return true;
 }
 

@@ -19,9 +19,12 @@ class X11Keyboard {
 public:
     explicit X11Keyboard(const std::string& locale) : keyboard_(locale) {}
 
-    // Sets up XKB on the connection and reads the keymap; false, with the reason in `why`, when
-    // the server's keyboard cannot be read.
-    bool start(xcb_connection_t* connection, std::string& why);
+    // Whether the server has XKB, which the keyboard needs.
+    static bool server_has_xkb(xcb_connection_t* connection);
+    // Sets up XKB on the connection and reads the keymap and the compose table; false when the
+    // server's keyboard cannot be read after all.
+    bool start(xcb_connection_t* connection);
+    bool started() const { return connection_ != nullptr; }
     // The first event code of XKB's events on this connection.
     std::uint8_t event_base() const { return event_base_; }
     // One of XKB's events: the keymap or the state changed.
