@@ -168,7 +168,7 @@ int main() {
         e2e::XSession x(server.display());
         e2e::Compositor compositor(server.display(), {});
         x.wait_window("Weston Compositor - screen0");
-        const bench::Subject ours = bench::our_program(program, bench::answers());
+        const bench::Subject ours = bench::our_program(program, bench::our_answers());
         std::vector<Sample> on_wayland, on_x11;
         for (int n = 0; n < starts_each; ++n) {
             const std::optional<double> start_up = wayland_start_up(program, compositor);
