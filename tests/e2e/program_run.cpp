@@ -50,7 +50,7 @@ ProgramRun::ProgramRun(RunOptions options)
     if (options.start_folder_removed)
         argv = {"/bin/sh", "-c", "rmdir \"$PWD\" && exec \"$0\"", program_path().string()};
     // Only this X server: no Wayland and no video driver chosen from outside.
-    program_ = Child(argv, {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+    program_ = Child(argv, {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "WAYLAND_SOCKET"},
                      drive_c(), scratch_.path() / "stderr");
     try {
         window_ = x_.wait_window("Untitled");

@@ -113,7 +113,7 @@ private:
     Outcome run(Steps steps) {
         TempFolder drive_c, scratch;
         Child program({program_path().string()},
-                      {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                      {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "WAYLAND_SOCKET"},
                       drive_c.path(), scratch.path() / "stderr");
         Window window = 0;
         try {

@@ -85,10 +85,15 @@ INSTANTIATE_TEST_SUITE_P(Answers, WaylandBoxNo,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaylandBox, ACloseRequestWhileAReportIsOpenEndsOnlyAfterItsAnswer) {
-    // Given the report of the failed open on the screen
-    WaylandRun run;
+    // Given the report of the failed open on the screen, the program's protocol traced
+    WaylandOptions options;
+    options.environment = {"WAYLAND_DEBUG=client"};
+    WaylandRun run(options);
     ASSERT_NO_FATAL_FAILURE(answer_with_missing_folder(run));
-    ASSERT_TRUE(run.await_box(report(76, 13)).has_value()) << run.errors();
+    ASSERT_TRUE(run.await_box(report(76, 13)).has_value());
+    // in a window of its own titled like the box, with no parent: no window owns it
+    EXPECT_NE(std::string::npos, run.errors().find(".set_title(\"Unhandled Error #76\")"));
+    EXPECT_EQ(std::string::npos, run.errors().find(".set_parent(xdg_toplevel@"));
 
     // When the program is asked to end (SIGTERM, as a session's end asks) while the report
     // waits

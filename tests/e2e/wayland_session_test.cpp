@@ -35,6 +35,11 @@ TEST(WaylandSession, WithoutASeatTheWindowIsShownAndSigtermEndsTheProgramWithZer
     };
     ASSERT_TRUE(wait_until(committed)) << read_file(scratch.path() / "stderr").substr(0, 4000);
     EXPECT_TRUE(program.running());
+    // titled "Untitled", named by the desktop entry's id, so that the desktop links the window
+    // to its menu entry
+    const std::string trace = read_file(scratch.path() / "stderr");
+    EXPECT_NE(std::string::npos, trace.find(".set_title(\"Untitled\")"));
+    EXPECT_NE(std::string::npos, trace.find(".set_app_id(\"" PACKAGE_ID "\")"));
     // and SIGTERM ends it as a close request does, with 0
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(0, program.wait_exit());

@@ -258,7 +258,7 @@ TEST_P(NoDisplay, ExitsWithOneAfterOneLineOnStandardError) {
     const std::vector<std::string> environment = {
         display.empty() ? "DISPLAY" : "DISPLAY=" + display,
         c.wayland_display.empty() ? "WAYLAND_DISPLAY" : "WAYLAND_DISPLAY=" + c.wayland_display,
-        "WAYLAND_SOCKET", "SDL_VIDEODRIVER",
+        "WAYLAND_SOCKET",
         c.forced.empty() ? "PERSONAL_PAGE_WINDOW_SYSTEM"
                          : "PERSONAL_PAGE_WINDOW_SYSTEM=" + c.forced};
 

@@ -30,7 +30,7 @@ void smoke(const std::filesystem::path& package) {
     TempFolder drive_c;
     TempFolder scratch;
     Child run({program.string()},
-              {"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, drive_c.path(),
+              {"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}, drive_c.path(),
               scratch.path() / "stderr");
     const Window window = x.wait_window("Untitled");
 
