@@ -205,6 +205,22 @@ void WaylandRun::click_window() {
     click_at(place_->x + picture_width * factor_ / 2, place_->y + picture_height * factor_ / 2);
 }
 
+void WaylandRun::expose_screen() {
+    Display* display = x_.display();
+    const XWindowAttributes screen = x_.attributes(screen_);
+    XSetWindowAttributes over{};
+    over.override_redirect = True;
+    over.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window cover = XCreateWindow(
+        display, DefaultRootWindow(display), screen.x, screen.y,
+        static_cast<unsigned>(screen.width), static_cast<unsigned>(screen.height), 0,
+        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &over);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+}
+
 std::optional<Point> WaylandRun::await_box(const console::MessageBox& box) {
     const console::BoxDialog dialog(box);
     const Image expected = picture_of(dialog.screen(), dialog.columns(), dialog.rows());

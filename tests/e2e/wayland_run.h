@@ -94,6 +94,9 @@ public:
     void click_close_button();
     // Gives the window the keyboard back, with a click into its picture.
     void click_window();
+    // Makes the compositor repaint its whole screen from the windows' buffers as they are: a
+    // window of the X server laid over the compositor's and taken away again.
+    void expose_screen();
 
     // How a test answers a message box: a key (after a click into the box's margin has given
     // it the keyboard), a click on its No button, or its frame's close button.

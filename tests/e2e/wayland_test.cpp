@@ -186,6 +186,23 @@ TEST(Wayland, AltEnterShowsThePictureCentredAtTheLargestFactorInFullScreenAndBac
     EXPECT_EQ("", run.errors());
 }
 
+TEST(Wayland, AWindowRepaintedWholeShowsEveryChangeOfTheFramesBefore) {
+    // Given the first question, and letters echoed one after another, each frame in one of
+    // the buffers the window takes turns with
+    WaylandRun run;
+    ASSERT_EQ("", run.await_title());
+    ASSERT_EQ("", run.await_question(0));
+    for (const char* letter : {"J", "o", "h", "n"}) ASSERT_EQ("", run.type_answer(letter));
+
+    // When the compositor repaints the whole window from the buffer it shows now
+    run.expose_screen();
+
+    // Then that buffer holds every letter, not only the last frame's
+    EXPECT_EQ("", run.await());
+    run.x().key("Control_L+Pause");
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+}
+
 TEST(Wayland, AHighDensityOutputShowsEveryPixelDoubled) {
     // Given a compositor whose output is at twice the usual density
     WaylandOptions options;
