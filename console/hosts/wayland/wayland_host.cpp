@@ -13,20 +13,19 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "console/host.h"
 #include "console/hosts/linux/keyboard.h"
 #include "console/hosts/linux/window_systems.h"
+#include "console/hosts/wayland/box_window.h"
 #include "console/hosts/wayland/globals.h"
 #include "console/hosts/wayland/seat.h"
 #include "console/hosts/wayland/surface.h"
@@ -85,8 +84,6 @@ private:
     void deliver(const KeyDown& down);
 
     void take_box_request();
-    void paint_box();
-    void box_key(const xkb::BoxPress& press);
     void answer_box(BoxAnswer answer);
 
     wl_display* display_;
@@ -113,13 +110,9 @@ private:
     Clock::time_point blink_epoch_ = start_;  // The cursor comes back on at every change.
 
     // The message box: asked for by the program thread, shown and answered on this one.
-    std::mutex box_mutex_;
-    std::condition_variable box_answered_;
-    std::optional<MessageBox> box_request_;
-    std::optional<BoxAnswer> box_answer_;
-    std::optional<BoxDialog> dialog_;
-    std::unique_ptr<Toplevel> box_window_;
-    std::unique_ptr<Toplevel> closed_box_;  // Answered; destroyed after the events' handling.
+    BoxExchange boxes_;
+    std::unique_ptr<BoxWindow> box_;
+    std::unique_ptr<BoxWindow> closed_box_;  // Answered; destroyed after the events' handling.
 };
 
 libdecor_interface decor_interface = {
@@ -139,7 +132,7 @@ libdecor_interface decor_interface = {
 };
 
 WaylandHost::~WaylandHost() {
-    box_window_.reset();
+    box_.reset();
     window_.reset();
     if (decor_) libdecor_unref(decor_);
     globals_.reset();
@@ -158,11 +151,11 @@ bool WaylandHost::open(std::string& why) {
     callbacks.seat_removed = [this](std::uint32_t name) { seats_.erase(name); };
     callbacks.output_removed = [this](wl_output* output) {
         if (window_) window_->output_removed(output);
-        if (box_window_) box_window_->output_removed(output);
+        if (box_) box_->window().output_removed(output);
     };
     callbacks.output_changed = [this] {
         if (window_) window_->outputs_changed();
-        if (box_window_) box_window_->outputs_changed();
+        if (box_) box_->window().outputs_changed();
     };
     globals_ = std::make_unique<Globals>(display_, std::move(callbacks));
     // The globals, then the outputs' scales that binding them brought.
@@ -204,7 +197,7 @@ int WaylandHost::run(const std::function<void(Console&)>& program) {
     Toplevel::Events events;
     events.close = [this] { console_->request_close(); };
     events.factor_changed = [this] {
-        if (box_window_) box_window_->set_factor(window_->factor());
+        if (box_) box_->window().set_factor(window_->factor());
     };
     window_ =
         std::make_unique<Toplevel>(*globals_, decor_, Toplevel::Kind::window, "Untitled",
@@ -235,7 +228,7 @@ void WaylandHost::connection_lost() {
                  std::strerror(error ? error : errno));
     console_->request_close();
     // The box can no longer be answered: it went with its window, as when it is closed.
-    if (dialog_) answer_box(dialog_->close());
+    if (box_) answer_box(box_->close());
 }
 
 void WaylandHost::wait(int timeout_ms) {
@@ -324,17 +317,17 @@ void WaylandHost::arm_repeat() {
 }
 
 bool WaylandHost::owns(wl_surface* surface) const {
-    return (window_ && surface == window_->surface()) ||
-           (box_window_ && surface == box_window_->surface());
+    return (window_ && surface == window_->surface()) || (box_ && surface == box_->surface());
 }
 
 bool WaylandHost::key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) {
-    if (box_window_ && seat.keyboard_focus() == box_window_->surface()) {
+    if (box_ && seat.keyboard_focus() == box_->surface()) {
         const xkb::BoxPress press = xkb::box_press(seat.keyboard().key_down(keycode, repeat));
         // Moving between the buttons repeats; an answer never does.
         const bool moves = press.key == BoxKey::tab || press.key == BoxKey::shift_tab ||
                            press.key == BoxKey::left || press.key == BoxKey::right;
-        if (!repeat || moves) box_key(press);
+        if (!repeat || moves)
+            if (const std::optional<BoxAnswer> answer = box_->press(press)) answer_box(*answer);
         return moves;
     }
     if (!window_ || seat.keyboard_focus() != window_->surface()) return false;
@@ -369,10 +362,8 @@ void WaylandHost::deliver(const KeyDown& down) {
 }
 
 void WaylandHost::clicked(Seat&, wl_surface* surface, double x, double y) {
-    if (!dialog_ || !box_window_ || surface != box_window_->surface()) return;
-    const std::optional<PicturePoint> at = box_window_->point(x, y);
-    if (!at) return;
-    if (const std::optional<BoxAnswer> answer = dialog_->click(at->x, at->y)) answer_box(*answer);
+    if (!box_ || surface != box_->surface()) return;
+    if (const std::optional<BoxAnswer> answer = box_->click(x, y)) answer_box(*answer);
 }
 
 BlinkPhase WaylandHost::phase(Clock::time_point now) const {
@@ -406,68 +397,30 @@ void WaylandHost::paint() {
 }
 
 BoxAnswer WaylandHost::show_message_box(const MessageBox& box) {
-    std::unique_lock<std::mutex> lock(box_mutex_);
-    box_answer_.reset();
-    box_request_ = box;
-    wake();
-    box_answered_.wait(lock, [this] { return box_answer_.has_value(); });
-    const BoxAnswer answer = *box_answer_;
-    box_answer_.reset();
-    return answer;
+    return boxes_.ask(box, [this] { wake(); });
 }
 
 void WaylandHost::take_box_request() {
-    std::optional<MessageBox> box;
-    {
-        std::lock_guard<std::mutex> lock(box_mutex_);
-        box.swap(box_request_);
-    }
+    const std::optional<MessageBox> box = boxes_.take();
     if (!box) return;
-    dialog_.emplace(*box);
+    // Without the compositor the box has nowhere to go: it is answered as if closed.
     if (!connected_) {
-        answer_box(dialog_->close());
+        boxes_.answer(BoxDialog(*box).close());
         return;
     }
-    // The box has no owner, as on Windows: a window of its own, not a child of the main one.
-    Toplevel::Events events;
-    events.close = [this] {
-        if (dialog_) answer_box(dialog_->close());
-    };
-    box_window_ = std::make_unique<Toplevel>(*globals_, decor_, Toplevel::Kind::box, box->title,
-                                             dialog_->columns(), dialog_->rows(), window_->factor(),
-                                             std::move(events));
-    paint_box();
-}
-
-void WaylandHost::paint_box() {
-    const CellArea all{1, dialog_->rows(), 1, dialog_->columns()};
-    paint_cells(dialog_->screen(), {}, all, box_window_->picture(), box_window_->picture_pitch());
-    box_window_->changed(all);
-    box_window_->show();
-}
-
-void WaylandHost::box_key(const xkb::BoxPress& press) {
-    const int focused = dialog_->focused();
-    if (const std::optional<BoxAnswer> answer = dialog_->press(press.key, press.character)) {
-        answer_box(*answer);
-        return;
-    }
-    if (dialog_->focused() != focused) paint_box();
+    box_ = std::make_unique<BoxWindow>(*globals_, decor_, *box, window_->factor(), [this] {
+        if (box_) answer_box(box_->close());
+    });
 }
 
 void WaylandHost::answer_box(BoxAnswer answer) {
-    if (box_window_) {
-        for (auto& [name, seat] : seats_) seat->forget(box_window_->surface());
+    if (box_) {
+        for (auto& [name, seat] : seats_) seat->forget(box_->surface());
         // Not destroyed inside the event that answered it: a surface destroyed while its
-        // events are being handled is never freed by this version of the library.
-        closed_box_ = std::move(box_window_);
+        // events are being handled was seen never to be freed.
+        closed_box_ = std::move(box_);
     }
-    dialog_.reset();
-    {
-        std::lock_guard<std::mutex> lock(box_mutex_);
-        box_answer_ = answer;
-    }
-    box_answered_.notify_all();
+    boxes_.answer(answer);
 }
 
 // Where libwayland will look for the compositor's socket; none when it cannot look at all.

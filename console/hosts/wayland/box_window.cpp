@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "console/hosts/wayland/box_window.h"
+
+#include "console/model/picture.h"
+
+namespace console::wayland {
+
+BoxAnswer BoxExchange::ask(const MessageBox& box, const std::function<void()>& wake) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    answer_.reset();
+    request_ = box;
+    wake();
+    answered_.wait(lock, [this] { return answer_.has_value(); });
+    const BoxAnswer answer = *answer_;
+    answer_.reset();
+    return answer;
+}
+
+std::optional<MessageBox> BoxExchange::take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<MessageBox> box;
+    box.swap(request_);
+    return box;
+}
+
+void BoxExchange::answer(BoxAnswer answer) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answer_ = answer;
+    }
+    answered_.notify_all();
+}
+
+BoxWindow::BoxWindow(const Globals& globals, libdecor* decor, const MessageBox& box, int factor,
+                     std::function<void()> closed)
+    : dialog_(box),
+      window_(globals, decor, Toplevel::Kind::box, box.title, dialog_.columns(), dialog_.rows(),
+              factor, Toplevel::Events{std::move(closed), {}}) {
+    paint();
+}
+
+std::optional<BoxAnswer> BoxWindow::press(const xkb::BoxPress& press) {
+    const int focused = dialog_.focused();
+    const std::optional<BoxAnswer> answer = dialog_.press(press.key, press.character);
+    if (!answer && dialog_.focused() != focused) paint();
+    return answer;
+}
+
+std::optional<BoxAnswer> BoxWindow::click(double x, double y) const {
+    const std::optional<PicturePoint> at = window_.point(x, y);
+    if (!at) return std::nullopt;
+    return dialog_.click(at->x, at->y);
+}
+
+void BoxWindow::paint() {
+    const CellArea all{1, dialog_.rows(), 1, dialog_.columns()};
+    paint_cells(dialog_.screen(), {}, all, window_.picture(), window_.picture_pitch());
+    window_.changed(all);
+    window_.show();
+}
+
+}  // namespace console::wayland
