@@ -115,9 +115,9 @@ int Win32Host::run(const std::function<void(Console&)>& program) {
         DispatchMessageA(&message);
     }
     if (!ended_) {
-        // The session ended while the program could not stop (it waits for the answer to a
-        // box): the system ends the process now anyway, and the page already holds exactly
-        // its completed records, since nothing is buffered.
+        // The session ended before the program could stop (a box waits for its answer, or
+        // the stop took longer than the wait): the system ends the process now anyway, and the
+        // page already holds exactly its completed records, since nothing is buffered.
         ExitProcess(0);
     }
     thread.join();
