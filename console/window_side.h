@@ -9,15 +9,18 @@
 namespace console {
 
 // What a window may do to the running program: hand over the user's acts and read the screen
-// that the program thread published. Every entry is safe from the window's thread and returns
-// at once; nothing here reaches the live screen or the file channels.
+// that the program thread published. Every entry is safe from the window's thread; all but
+// press_key return at once, and nothing here reaches the live screen or the file channels.
 class WindowSide {
 public:
     // A key-down that gives a key for the key buffer; false when the buffer was full and the
-    // key is lost.
+    // key is lost. While the line input reads, a key that finds the buffer full waits up to
+    // 100 ms for the reader to make room (a burst of typed keys arrives whole); otherwise it
+    // returns at once.
     virtual bool press_key(Key key) = 0;
-    virtual void
-    press_keyless() = 0;  // A key-down that gives none: Shift, Ctrl or Alt alone, a lock on.
+    // A keyless press: a key-down that gives no key but ends a wait (Shift, Ctrl or Alt alone,
+    // a lock switching on).
+    virtual void press_keyless() = 0;
     virtual void press_pause() = 0;
     virtual void press_ctrl_break() = 0;
     virtual void request_close() = 0;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The file channels: numbers, open channels and whether each lost anything. The system's calls
-// are in files_posix.cpp and files_windows.cpp.
+// are in posix/files_posix.cpp and windows/files_windows.cpp.
 #include "console/files/file_channels.h"
 
 #include <system_error>

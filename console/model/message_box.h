@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "console/model/text_screen.h"
 
 namespace console {
 
@@ -13,6 +16,51 @@ struct MessageBox {
     std::string title;
     std::string text;  // Lines separated by "\n".
     BoxButtons buttons = BoxButtons::ok;
+};
+
+// The keys a message box tells apart; the host names each key it is given.
+enum class BoxKey { enter, space, tab, shift_tab, left, right, escape, character, other };
+
+// A message box laid out as a small text screen in the program's glyphs and palette: the text's
+// lines, then a row of buttons, the focused one marked. The host draws its screen at the main
+// window's factor and feeds it keys and clicks; the first answer ends it, so the host stops
+// feeding it then. The title is not drawn: it belongs on the box's window.
+class BoxDialog {
+public:
+    explicit BoxDialog(const MessageBox& box);
+
+    int columns() const { return columns_; }  // The box's size in cells.
+    int rows() const { return rows_; }
+    int width() const { return columns_ * 8; }  // In pixels at factor 1.
+    int height() const { return rows_ * 16; }
+    // Rows 1..rows() and columns 1..columns() of this screen hold the box (paint them with
+    // paint_cells); the cursor is not shown.
+    const TextScreen& screen() const { return screen_; }
+
+    // A key pressed while the box has the focus. `character` is the byte the key types: for
+    // BoxKey::character, Y, y, N and n answer a Yes/No box at once, as its access keys do.
+    // Returns the answer when the key gives one; otherwise the focus may have moved (screen()
+    // changed).
+    std::optional<BoxAnswer> press(BoxKey key, char character = 0);
+    // A click (button release) at pixel (x, y) of the box at factor 1: the button under it.
+    std::optional<BoxAnswer> click(int x, int y) const;
+    // The box's window was closed: No for Yes/No, OK for OK.
+    BoxAnswer close() const;
+    int focused() const { return focused_; }  // The focused button, 0 the first (Yes, or OK).
+
+private:
+    int button_count() const;
+    int button_column(int button) const;  // The button's first column.
+    BoxAnswer answer_of(int button) const;
+    void draw_buttons();
+
+    BoxButtons buttons_ = BoxButtons::ok;
+    TextScreen screen_;
+    int columns_ = 0;
+    int rows_ = 0;
+    int button_row_ = 0;
+    int first_button_column_ = 0;
+    int focused_ = 0;
 };
 
 }  // namespace console

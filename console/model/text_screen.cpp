@@ -20,6 +20,12 @@ bool TextScreen::set_colour(int foreground) {
     return true;
 }
 
+bool TextScreen::set_background(int background) {
+    if (background < 0 || background > 15) return false;
+    background_ = static_cast<std::uint8_t>(background);
+    return true;
+}
+
 void TextScreen::fit_line(std::size_t length) {
     if (column_ != 1 && !wrap_pending_ &&
         static_cast<std::size_t>(column_) + length - 1 > screen_columns)

@@ -29,6 +29,9 @@ public:
     void clear();
     // False, with nothing changed, for a colour outside 0 to 31.
     bool set_colour(int foreground);
+    // The background of all later output and of rows blanked from now on; false, with nothing
+    // changed, for a colour outside 0 to 15. The program itself keeps black throughout.
+    bool set_background(int background);
     // Ends the line first when a text of `length` bytes would not fit on the cursor's row.
     void fit_line(std::size_t length);
     // Writes every byte with its glyph; byte 7 is the caller's (it pauses instead of printing).

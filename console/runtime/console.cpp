@@ -22,8 +22,8 @@ std::string one_line(std::string text) {
 
 }  // namespace
 
-Console::Console(Host& host, std::filesystem::path drive_c)
-    : host_(host), files_(std::move(drive_c)) {
+Console::Console(Host& host, std::filesystem::path drive_c, Clock& clock)
+    : host_(host), clock_(clock), files_(std::move(drive_c)) {
     published_ = screen_;
 }
 
@@ -59,7 +59,10 @@ void Console::run(const std::function<void(Console&)>& program) {
 
 void Console::wake() {
     // Taking the mutex orders the flag change before the waiter's next look at it.
-    { std::lock_guard<std::mutex> lock(wake_mutex_); }
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        clock_.changed();
+    }
     wake_.notify_all();
 }
 
@@ -80,12 +83,13 @@ bool Console::press_key(Key key) {
 bool Console::wait_for_room(Key key) {
     // Long enough for any take of the line input, short enough that the window never seems
     // to hang when the reader is held (a bell's pause).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    const auto deadline = clock_.now() + std::chrono::milliseconds(100);
     std::unique_lock<std::mutex> lock(wake_mutex_);
     for (;;) {
         if (keys_.push(key)) return true;
         if (!reading_ || stop_) return false;
-        if (room_.wait_until(lock, deadline) == std::cv_status::timeout) return keys_.push(key);
+        const auto room = [this] { return !keys_.full() || !reading_ || stop_; };
+        if (!clock_.wait(room_, lock, deadline, room)) return keys_.push(key);
     }
 }
 
@@ -147,10 +151,11 @@ Key Console::take_key() {
     for (;;) {
         if (stop_) throw ProgramStop{};
         if (const auto key = keys_.pop()) {
+            clock_.changed();
             room_.notify_one();
             return *key;
         }
-        wake_.wait(lock, [this] { return stop_ || !keys_.empty(); });
+        clock_.wait(wake_, lock, std::nullopt, [this] { return stop_ || !keys_.empty(); });
         LATENCY_PROBE(program_awake);
     }
 }
@@ -159,34 +164,33 @@ void Console::reading_keys(bool reading) {
     {
         std::lock_guard<std::mutex> lock(wake_mutex_);
         reading_ = reading;
+        clock_.changed();
     }
     room_.notify_all();
 }
 
 void Console::pause_for(std::chrono::milliseconds duration) {
-    const auto deadline = std::chrono::steady_clock::now() + duration;
+    const auto deadline = clock_.now() + duration;
     std::unique_lock<std::mutex> lock(wake_mutex_);
-    if (wake_.wait_until(lock, deadline, [this] { return stop_.load(); })) throw ProgramStop{};
+    if (clock_.wait(wake_, lock, deadline, [this] { return stop_.load(); })) throw ProgramStop{};
 }
 
 void Console::hold_while_paused(std::unique_lock<std::mutex>& lock) {
-    wake_.wait(lock, [this] { return !paused_ || stop_; });
+    clock_.wait(wake_, lock, std::nullopt, [this] { return !paused_ || stop_; });
     if (stop_) throw ProgramStop{};
 }
 
 void Console::sleep(int seconds) {
     const auto keys_before = key_downs_.load();
     const bool for_a_key = seconds <= 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = clock_.now() + std::chrono::seconds(seconds);
     const auto woken = [&] { return stop_ || paused_ || key_downs_ != keys_before; };
     std::unique_lock<std::mutex> lock(wake_mutex_);
     for (;;) {
         hold_while_paused(lock);
         if (key_downs_ != keys_before) return;
-        if (for_a_key)
-            wake_.wait(lock, woken);
-        else if (!wake_.wait_until(lock, deadline, woken))
-            return;
+        const auto until = for_a_key ? std::nullopt : std::optional<Clock::time_point>(deadline);
+        if (!clock_.wait(wake_, lock, until, woken)) return;
     }
 }
 

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <utility>
 
 #include "console/files/file_channels.h"
 #include "console/host.h"
@@ -16,6 +19,7 @@
 #include "console/model/text.h"
 #include "console/model/text_screen.h"
 #include "console/operations.h"
+#include "console/runtime/clock.h"
 #include "console/runtime/key_buffer.h"
 #include "console/window_side.h"
 
@@ -28,8 +32,10 @@ class ProgramThread;
 
 // The console runtime as the program thread sees it: the text screen, the key buffer, the waits,
 // the file channels and the pending error. Only the program thread touches them. The window's
-// entries are private here: a host reaches them through ProgramThread::window(), and they use
-// atomics and one condition variable only.
+// entries are private here: a host reaches them through ProgramThread::window(). The two
+// threads meet through atomics, two condition variables (one wakes the program thread, one
+// tells a key waiting at a full buffer that there is room) and the published copy of the
+// screen under its mutex.
 class Console final : private WindowSide {
 public:
     ~Console();
@@ -53,10 +59,21 @@ public:
     void check(unsigned statement);
     // Shows an "Out of memory" box for the allocation and stops the program.
     [[noreturn]] void out_of_memory(unsigned allocation);
+    // One of the runtime's numbered allocations: made, or when memory runs out the "Out of
+    // memory" box that names it and the end of the program.
+    template <typename T, typename... Arguments>
+    std::unique_ptr<T> allocate(unsigned allocation, Arguments&&... arguments) {
+        try {
+            if (allocation_hook_) allocation_hook_(allocation);
+            return std::make_unique<T>(std::forward<Arguments>(arguments)...);
+        } catch (const std::bad_alloc&) {
+            out_of_memory(allocation);
+        }
+    }
 
 private:
     friend class ProgramThread;
-    Console(Host& host, std::filesystem::path drive_c);
+    Console(Host& host, std::filesystem::path drive_c, Clock& clock);
 
     // Starts `program` on the program thread. When it has stopped, the file channels are
     // closed and the host is told the exit code.
@@ -79,6 +96,10 @@ private:
     void run(const std::function<void(Console&)>& program);
 
     Host& host_;
+    Clock& clock_;
+    // Called on the program thread before each numbered allocation; it may throw
+    // std::bad_alloc, as the allocation itself would when memory runs out.
+    std::function<void(unsigned)> allocation_hook_;
     TextScreen screen_;
     FileChannels files_;
     unsigned pending_error_ = 0;  // The error raised and not yet reported.
@@ -105,10 +126,17 @@ private:
 // window its side of the console. The screen and the channels stay out of the host's reach.
 class ProgramThread {
 public:
-    // Drive C is the folder given, or the one the program was started in.
-    ProgramThread(Host& host, std::filesystem::path drive_c) : console_(host, std::move(drive_c)) {}
-    explicit ProgramThread(Host& host) : console_(host, start_folder()) {}
+    // Drive C is the folder given, or the one the program was started in; the time is the
+    // clock given, or the system's.
+    ProgramThread(Host& host, std::filesystem::path drive_c, Clock& clock = system_clock())
+        : console_(host, std::move(drive_c), clock) {}
+    explicit ProgramThread(Host& host) : console_(host, start_folder(), system_clock()) {}
 
+    // Before start: a hook called on the program thread before each numbered allocation (the
+    // line input's copy of the screen, 16), which may throw std::bad_alloc.
+    void on_allocation(std::function<void(unsigned)> hook) {
+        console_.allocation_hook_ = std::move(hook);
+    }
     void start(std::function<void(Console&)> program) { console_.start(std::move(program)); }
     void join() { console_.join(); }
     WindowSide& window() { return console_; }

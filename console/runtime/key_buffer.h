@@ -37,6 +37,11 @@ public:
     bool empty() const {
         return read_.load(std::memory_order_relaxed) == write_.load(std::memory_order_acquire);
     }
+    // Window side: whether a push would find no room.
+    bool full() const {
+        const unsigned next = (write_.load(std::memory_order_relaxed) + 1) % slots;
+        return next == read_.load(std::memory_order_acquire);
+    }
     // Program side: drops every waiting key.
     void discard() {
         read_.store(write_.load(std::memory_order_acquire), std::memory_order_release);

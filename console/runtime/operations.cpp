@@ -57,12 +57,8 @@ void console_sleep(Console& console, int seconds) {
 void console_input(Console& console, Text& variable) {
     if (console.error_pending()) return;
     variable.clear();
-    std::unique_ptr<LineEditor> editor;
-    try {
-        editor = std::make_unique<LineEditor>(console.screen());
-    } catch (const std::bad_alloc&) {
-        console.out_of_memory(allocation_line_input);
-    }
+    const std::unique_ptr<LineEditor> editor =
+        console.allocate<LineEditor>(allocation_line_input, console.screen());
     // The window may hand on a burst of keys while the line reads them (see reading_keys),
     // from the moment the cursor shows that the question waits.
     struct Reading {

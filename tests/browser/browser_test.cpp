@@ -97,33 +97,6 @@ TEST_P(PageInBrowser, ShowsTheTemplateWithEveryAnswerAsTyped) {
 INSTANTIATE_TEST_SUITE_P(Answers, PageInBrowser, testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// The answers escaped as the page holds them.
-std::string escaped(const std::string& bytes) {
-    std::string out;
-    for (const char c : bytes) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 TEST(PageBytes, EveryCharacterOfWindows1252ReachesThePageAsItsByte) {
     // Given answers that hold, between them, every character of Windows-1252 beyond ASCII
     // (bytes 128 to 255 but the five that stand for none), each after a word of ASCII
@@ -144,12 +117,12 @@ TEST(PageBytes, EveryCharacterOfWindows1252ReachesThePageAsItsByte) {
     const std::filesystem::path page = write_page(run, answers);
 
     // Then the page holds each as its Windows-1252 byte, exactly where the template puts it
+    // (none of them is a byte the page escapes)
     const auto& [name, text_colour, background, font, email, age, food] = bytes;
-    EXPECT_EQ("<HTML><HEAD><TITLE>" + escaped(name) + "'s Page</TITLE></HEAD>\r\n" +
-                  "<BODY text='" + escaped(text_colour) + "' bgcolor='" + escaped(background) +
-                  "' font='" + escaped(font) + "'><H1 align='center'>" + escaped(name) +
-                  "</H1>\r\n<br>\r\nAge:" + escaped(age) + "<br>\r\nFav. Food:" + escaped(food) +
-                  "<br>\r\n<a href='mailto:" + escaped(email) +
+    EXPECT_EQ("<HTML><HEAD><TITLE>" + name + "'s Page</TITLE></HEAD>\r\n" + "<BODY text='" +
+                  text_colour + "' bgcolor='" + background + "' font='" + font +
+                  "'><H1 align='center'>" + name + "</H1>\r\n<br>\r\nAge:" + age +
+                  "<br>\r\nFav. Food:" + food + "<br>\r\n<a href='mailto:" + email +
                   "'>My Email</a>\r\n</BODY></HTML>\r\n",
               e2e::read_file(page));
     // and chromium still finds the template's elements, with each answer's ASCII word where

@@ -7,18 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "model/cell_area_text.h"
+
 namespace {
 
 using console::BlinkPhase;
 using console::CellArea;
 using console::TextScreen;
 
-std::string describe(const std::optional<CellArea>& area) {
-    if (!area) return "nothing";
-    return "rows " + std::to_string(area->first_row) + "-" + std::to_string(area->last_row) +
-           ", columns " + std::to_string(area->first_column) + "-" +
-           std::to_string(area->last_column);
-}
+using model_tests::describe;
 
 constexpr BlinkPhase on{true, true};
 constexpr BlinkPhase cursor_off{true, false};

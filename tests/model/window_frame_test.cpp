@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/cell_area_text.h"
+
 namespace {
 
 using console::BlinkPhase;
@@ -11,12 +13,7 @@ using console::CellArea;
 using console::TextScreen;
 using console::WindowFrame;
 
-std::string describe(const std::optional<CellArea>& area) {
-    if (!area) return "nothing";
-    return "rows " + std::to_string(area->first_row) + "-" + std::to_string(area->last_row) +
-           ", columns " + std::to_string(area->first_column) + "-" +
-           std::to_string(area->last_column);
-}
+using model_tests::describe;
 
 const std::string everything = "rows 1-25, columns 1-80";
 const BlinkPhase on{true, true};

@@ -3,6 +3,7 @@
 // ahead while nothing reads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "support/test_host.h"
@@ -11,6 +12,7 @@ namespace {
 
 using console::Console;
 using console::Key;
+using testing_support::TestClock;
 using testing_support::TestRun;
 
 // 255 bytes that the line keeps as they are: letters and digits, no comma, no quote.
@@ -50,7 +52,8 @@ TEST(KeyBurst, WhileALineIsReadNoKeyIsLost) {
 
 TEST(KeyBurst, KeysTypedAheadWhileNothingReadsKeepOnlyFifteen) {
     // Given a program that is busy for two seconds (eight bells) before it reads a line
-    TestRun run;
+    TestClock clock(TestClock::Time::manual);
+    TestRun run(clock);
     std::string answer;
     run.start([&answer](Console& c) {
         console_print(c, "busy\a\a\a\a\a\a\a\a", false);
@@ -58,12 +61,14 @@ TEST(KeyBurst, KeysTypedAheadWhileNothingReadsKeepOnlyFifteen) {
         console_print(c, "done", true);
         console_sleep(c, 0);
     });
+    ASSERT_TRUE(clock.wait_until_parked());
     ASSERT_TRUE(run.wait_for_row(1, "busy"));
 
     // When 20 keys are typed meanwhile
     int kept = 0;
     for (const char b : std::string("abcdefghijklmnopqrst"))
         if (run.press(Key::byte(static_cast<std::uint8_t>(b)))) ++kept;
+    for (int bell = 0; bell < 8; ++bell) clock.advance(std::chrono::milliseconds(250));
     run.type("\r");
 
     // Then the first 15 wait in the buffer and become the answer; the rest are lost at once

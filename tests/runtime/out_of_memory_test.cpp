@@ -2,33 +2,7 @@
 // Exhausted memory: a box that names the allocation, then the end of the program.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#include "console/model/line_editor.h"
 #include "support/test_host.h"
-
-namespace {
-
-// Memory cannot be made to run out at one chosen allocation on this machine, so the test
-// binary's allocator refuses the line editor's allocation while this is set.
-std::atomic<bool> refuse_line_editor{false};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (size == sizeof(console::LineEditor) && refuse_line_editor.exchange(false))
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -39,7 +13,7 @@ using testing_support::TestRun;
 TEST(OutOfMemory, InTheLineInputShowsCriticalError16AndEnds) {
     TestRun run;
     run.answer_boxes_with(BoxAnswer::ok);
-    refuse_line_editor = true;
+    run.fail_allocation(16);
 
     run.start([](Console& c) {
         console::Text answer;

@@ -2,12 +2,17 @@
 // The questionnaire's whole road in-process: what the screen shows at each phase.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 #include "support/test_host.h"
 
 namespace {
 
 using console::BoxAnswer;
+using testing_support::TestClock;
 using testing_support::TestRun;
+using namespace std::chrono_literals;
 
 const std::string title = "                      Quorvello:: Tavimbrek";
 const std::string first_question = "Please enter your name (displayed at top of page):? ";
@@ -46,9 +51,12 @@ TEST(Questionnaire, ShowsTitleQuestionsClosingLinesAndPrompt) {
     const console::TextScreen end = run.screen();
     EXPECT_TRUE(row_in_colour(
         end, 1, "             Page processed, Thank you for using this program.", 14));
+    // The location line tells where the page really is, drive C being the run's folder
+    const std::string location = std::string(20, ' ') + "Page will be found in " +
+                                 run.drive_c().string() + "/Ada.html";
+    ASSERT_LE(location.size(), 80u) << "the test's folder makes the line wrap";
+    EXPECT_EQ(end.row_text(2), location + std::string(80 - location.size(), ' '));
     EXPECT_EQ(end.at(2, 21).foreground, 14);
-    EXPECT_EQ(end.row_text(2).substr(0, 20), std::string(20, ' '));
-    EXPECT_NE(end.row_text(2).find("Page"), std::string::npos);
     EXPECT_TRUE(row_in_colour(end, 25, "Press any key to continue", 14));
     EXPECT_FALSE(end.cursor_shown());
 
@@ -73,29 +81,70 @@ TEST(Questionnaire, QuestionsFollowEachOtherRowByRow) {
     EXPECT_EQ(s.column(), 33);
 }
 
-TEST(Questionnaire, KeysDuringTheClosingWaitsDoNotAnswerThePrompt) {
-    TestRun run;
+// The seconds of a timed wait the program is parked in, once it is.
+std::optional<std::chrono::nanoseconds> parked_wait(TestClock& clock) {
+    const auto parked = clock.wait_until_parked();
+    if (!parked || !parked->deadline) return std::nullopt;
+    return *parked->deadline - parked->since;
+}
+
+TEST(Questionnaire, TheTitleStaysASecondAndTheClosingLinesTwoAndThree) {
+    TestClock clock(TestClock::Time::manual);
+    TestRun run(clock);
     run.answer_boxes_with(BoxAnswer::yes);
     run.start_questionnaire();
+
+    // The title waits one second, and the questions follow when it has passed
+    EXPECT_EQ(parked_wait(clock), std::chrono::nanoseconds(1s));
+    EXPECT_TRUE(run.screen().row_text(1).starts_with(title));
+    clock.advance(1s);
+    ASSERT_TRUE(run.wait_for_row(1, first_question));
     run.type("\r\r\r\r\r\r\r");
+
+    // The first closing line waits two seconds, the location line three
+    ASSERT_TRUE(run.wait_for_row(1, "             Page processed"));
+    EXPECT_EQ(parked_wait(clock), std::chrono::nanoseconds(2s));
+    clock.advance(2s);
+    ASSERT_TRUE(run.wait_for_row(2, "                    Page"));
+    EXPECT_EQ(parked_wait(clock), std::chrono::nanoseconds(3s));
+    EXPECT_EQ(run.screen().row_text(25), std::string(80, ' '));
+    clock.advance(3s);
+    ASSERT_TRUE(run.wait_for_row(25, "Press any key to continue"));
+    run.type(" ");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+}
+
+TEST(Questionnaire, KeysDuringTheClosingWaitsDoNotAnswerThePrompt) {
+    TestClock clock(TestClock::Time::manual);
+    TestRun run(clock);
+    run.answer_boxes_with(BoxAnswer::yes);
+    run.start_questionnaire();
+    ASSERT_TRUE(clock.wait_until_parked());
+    run.type("\r\r\r\r\r\r\r");  // Its first key ends the title's wait.
     ASSERT_TRUE(run.wait_for_row(1, "             Page processed"));
 
+    ASSERT_TRUE(clock.wait_until_parked());
     run.type("x");  // Shortens the two-second wait.
     ASSERT_TRUE(run.wait_for_row(2, "                    Page"));
+    ASSERT_TRUE(clock.wait_until_parked());
     run.type("y");  // Shortens the three-second wait.
 
     ASSERT_TRUE(run.wait_for_row(25, "Press any key to continue"));
-    EXPECT_FALSE(run.ended());
+    ASSERT_TRUE(clock.wait_until_parked());
+    EXPECT_FALSE(run.ended()) << "the keys typed in the waits do not answer the prompt";
     run.press_keyless();
-    EXPECT_FALSE(run.ended());
+    ASSERT_TRUE(clock.wait_until_parked());
+    EXPECT_FALSE(run.ended()) << "nor does Shift alone";
     run.type("q");
     EXPECT_EQ(run.wait_for_exit(), 0) << to_string(run.screen());
 }
 
 TEST(Questionnaire, ACloseRequestDuringAQuestionEndsWithoutAPage) {
-    TestRun run;
+    TestClock clock(TestClock::Time::manual);
+    TestRun run(clock);
     run.start_questionnaire();
-    run.type("Ada\r");
+    ASSERT_TRUE(clock.wait_until_parked());
+    run.type("Ada\r");  // Its first key ends the title's wait.
     ASSERT_TRUE(run.wait_for_row(2, "Page will be displayed"));
 
     run.close();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "support/test_host.h"
 
@@ -11,6 +10,7 @@ namespace {
 
 using console::BoxAnswer;
 using console::Console;
+using testing_support::TestClock;
 using testing_support::TestRun;
 using namespace std::chrono_literals;
 
@@ -60,7 +60,7 @@ TEST(PendingError, ACloseRequestWhileTheReportIsOpenEndsOnlyAfterTheAnswer) {
     ASSERT_TRUE(run.wait_for_box());
 
     run.close();
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(run.box_open()) << "the close request leaves the report waiting for its answer";
     EXPECT_FALSE(run.ended());
     run.answer(BoxAnswer::yes);
 
@@ -86,9 +86,9 @@ TEST(PendingError, WithNoBoxAtAllTheReportGoesToStandardErrorAndTheProgramGoesOn
     EXPECT_TRUE(went_on) << "the default answer, Yes";
 }
 
-TEST(Print, TheBellShowsNoGlyphAndPauses) {
-    TestRun run;
-    const auto start = std::chrono::steady_clock::now();
+TEST(Print, TheBellShowsNoGlyphAndPausesAQuarterSecond) {
+    TestClock clock(TestClock::Time::manual);
+    TestRun run(clock);
 
     run.start([](Console& c) {
         console_print(c, "a\ab", true);
@@ -96,8 +96,15 @@ TEST(Print, TheBellShowsNoGlyphAndPauses) {
         console_sleep(c, 0);
     });
 
+    // The bytes before the bell show, and the printing pauses for exactly 250 ms
+    const auto parked = clock.wait_until_parked();
+    ASSERT_TRUE(parked && parked->deadline);
+    EXPECT_EQ(*parked->deadline - parked->since, 250ms);
+    EXPECT_EQ(run.screen().row_text(1).substr(0, 2), "a ");
+    clock.advance(249ms);
+    EXPECT_EQ(run.screen().row_text(1).substr(0, 2), "a ");
+    clock.advance(1ms);
     ASSERT_TRUE(run.wait_for_row(2, "done"));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
     EXPECT_EQ(run.screen().row_text(1).substr(0, 3), "ab ");
 }
 

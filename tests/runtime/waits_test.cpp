@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "support/test_host.h"
 
@@ -12,13 +11,13 @@ namespace {
 
 using console::Console;
 using console::Key;
+using testing_support::TestClock;
 using testing_support::TestRun;
 using namespace std::chrono_literals;
 
-// Long enough for a program thread that is not held to have gone on; a check that something
-// did not happen can only pass wrongly on a slow machine, never fail wrongly.
-void settle() {
-    std::this_thread::sleep_for(200ms);
+// The program had its chance to go on: it waits again, having seen all the test did.
+void settle(TestRun& run) {
+    ASSERT_TRUE(run.clock().wait_until_parked()) << "the program never waited";
 }
 
 // A program that waits, then shows that the wait ended and reads one answer.
@@ -46,7 +45,7 @@ TEST(Wait, EndsOnEveryKindOfKeyDownAndLeavesTheKeyInTheBuffer) {
         SCOPED_TRACE(test.what);
         TestRun run;
         run.start([](Console& c) { wait_then_answer(c, 0); });
-        settle();
+        settle(run);
         ASSERT_EQ(run.screen().row_text(1).find("woke"), std::string::npos);
 
         test.press(run);
@@ -58,26 +57,53 @@ TEST(Wait, EndsOnEveryKindOfKeyDownAndLeavesTheKeyInTheBuffer) {
 }
 
 TEST(Wait, RunsItsFullTimeWhenTheKeyCameBeforeIt) {
-    TestRun run;
+    TestClock clock(TestClock::Time::manual);
+    TestRun run(clock);
     run.type("k");
-    const auto start = std::chrono::steady_clock::now();
 
     run.start([](Console& c) { wait_then_answer(c, 1); });
 
+    // The wait is for exactly one second from its start
+    const auto parked = clock.wait_until_parked();
+    ASSERT_TRUE(parked);
+    ASSERT_TRUE(parked->deadline);
+    EXPECT_EQ(*parked->deadline - parked->since, 1s);
+    // and runs all of it, though the key came before it
+    clock.advance(999ms);
+    EXPECT_EQ(run.screen().row_text(1).find("woke"), std::string::npos);
+    clock.advance(1ms);
     ASSERT_TRUE(run.wait_for_row(1, "woke"));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
     run.type("\r");
     EXPECT_TRUE(run.wait_for_row(3, "[k]")) << "the early key stays for the line input";
+}
+
+TEST(Wait, TakesItsSecondsAndEndsAtOnceOnAKeyDown) {
+    for (const int seconds : {1, 2, 3}) {
+        SCOPED_TRACE(seconds);
+        TestClock clock(TestClock::Time::manual);
+        TestRun run(clock);
+        run.start([seconds](Console& c) { wait_then_answer(c, seconds); });
+        const auto parked = clock.wait_until_parked();
+        ASSERT_TRUE(parked && parked->deadline);
+        EXPECT_EQ(*parked->deadline - parked->since, std::chrono::seconds(seconds));
+
+        // Half way, a keyless press ends it with no time passing
+        clock.advance(std::chrono::milliseconds(500 * seconds));
+        EXPECT_EQ(run.screen().row_text(1).find("woke"), std::string::npos);
+        run.press_keyless();
+        ASSERT_TRUE(run.wait_for_row(1, "woke"));
+        EXPECT_EQ(clock.now() - parked->since, std::chrono::milliseconds(500 * seconds));
+    }
 }
 
 TEST(Wait, PauseHoldsItUntilAnotherKeyWhichIsDiscarded) {
     TestRun run;
     run.start([](Console& c) { wait_then_answer(c, 0); });
-    settle();
+    settle(run);
 
     run.press_pause();
     run.press_pause();  // Pause again does not resume.
-    settle();
+    settle(run);
     EXPECT_EQ(run.screen().row_text(1).find("woke"), std::string::npos) << to_string(run.screen());
     run.type("z");  // Resumes, and is itself discarded.
 
@@ -99,7 +125,7 @@ TEST(Pause, HoldsAtTheNextStatementCheckUntilAKeyAndCloseStillEnds) {
         run.press_pause();
         run.start(program);
         ASSERT_TRUE(run.wait_for_row(1, "first"));
-        settle();
+        settle(run);
         EXPECT_EQ(run.screen().row_text(2).find("second"), std::string::npos);
         run.press_keyless();  // Any other key resumes, Shift alone included.
         EXPECT_TRUE(run.wait_for_row(2, "second")) << to_string(run.screen());
@@ -180,7 +206,7 @@ TEST(EndPrompt, IgnoresKeysTypedBeforeItAndShiftAlone) {
     EXPECT_EQ(prompt.column(), 26);
     EXPECT_FALSE(prompt.cursor_shown());
     run.press_keyless();
-    settle();
+    settle(run);
     EXPECT_FALSE(run.ended()) << "neither the keys typed before it nor Shift answer the prompt";
 
     run.press(Key::extended(0x6B));  // Alt+F4 is a key like any other here.
@@ -195,7 +221,7 @@ TEST(EndPrompt, PauseMakesTheNextKeyDiscarded) {
 
     run.press_pause();
     run.type("a");
-    settle();
+    settle(run);
     EXPECT_FALSE(run.ended());
     run.type("b");
 

@@ -3,20 +3,30 @@
 
 #include <stdlib.h>
 
-#include <thread>
+#include <new>
 
 #include "page_generator/run_questionnaire.h"
 
 namespace testing_support {
 
 TestRun::TestRun(std::filesystem::path drive_c)
-    : drive_c_(std::move(drive_c)),
-      console_(std::make_unique<console::ProgramThread>(*this, drive_c_)) {}
+    : own_clock_(std::make_unique<TestClock>()),
+      clock_(own_clock_.get()),
+      drive_c_(std::move(drive_c)),
+      console_(std::make_unique<console::ProgramThread>(*this, drive_c_, *clock_)) {}
 
-TestRun::TestRun() : own_folder_(std::make_unique<TempFolder>()) {
-    drive_c_ = own_folder_->path();
-    console_ = std::make_unique<console::ProgramThread>(*this, drive_c_);
-}
+TestRun::TestRun()
+    : own_folder_(std::make_unique<TempFolder>()),
+      own_clock_(std::make_unique<TestClock>()),
+      clock_(own_clock_.get()),
+      drive_c_(own_folder_->path()),
+      console_(std::make_unique<console::ProgramThread>(*this, drive_c_, *clock_)) {}
+
+TestRun::TestRun(TestClock& clock)
+    : own_folder_(std::make_unique<TempFolder>()),
+      clock_(&clock),
+      drive_c_(own_folder_->path()),
+      console_(std::make_unique<console::ProgramThread>(*this, drive_c_, *clock_)) {}
 
 TestRun::~TestRun() {
     {
@@ -37,11 +47,21 @@ void TestRun::start_questionnaire() {
     start(page_generator::run_questionnaire);
 }
 
+void TestRun::fail_allocation(unsigned allocation) {
+    console_->on_allocation([allocation](unsigned number) {
+        if (number == allocation) throw std::bad_alloc();
+    });
+}
+
 void TestRun::type(const std::string& bytes) {
     for (const char c : bytes) {
-        const auto deadline = Clock::now() + patience;
-        while (!press(console::Key::byte(static_cast<std::uint8_t>(c))) && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A key that finds the buffer full waits until the program has taken what it would
+        // and waits again; a program that never takes keys loses it after patience.
+        for (;;) {
+            const std::uint64_t parks = clock_->parks();
+            if (press(console::Key::byte(static_cast<std::uint8_t>(c)))) break;
+            if (!clock_->wait_for_park_after(parks)) break;
+        }
     }
 }
 
@@ -73,13 +93,19 @@ bool TestRun::wait_for_row(int row, const std::string& starts_with) {
 
 bool TestRun::hurry_until(const std::function<bool(const console::TextScreen&)>& ready) {
     const auto deadline = Clock::now() + patience;
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::optional<console::TextScreen> before_press;
     while (!ready(screen())) {
         if (Clock::now() > deadline) return false;
-        lock.unlock();
+        // Shift whenever the program waits: each press ends a timed wait, and the program goes
+        // on until it waits again.
+        const auto parked = clock_->wait_until_parked();
+        if (!parked) return ready(screen());
+        // Waiting for something else than a key-down (a key, the box's answer): Shift does
+        // not move it, so only the screen can tell.
+        if (before_press && *before_press == screen() && !parked->deadline)
+            return wait_for_screen(ready);
+        before_press = screen();
         press_keyless();
-        lock.lock();
-        changed_.wait_for(lock, std::chrono::milliseconds(5), [&] { return ready(screen()); });
     }
     return true;
 }
@@ -93,6 +119,11 @@ std::optional<console::MessageBox> TestRun::wait_for_box() {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!changed_.wait_for(lock, patience, [&] { return box_open_; })) return std::nullopt;
     return boxes_.back();
+}
+
+bool TestRun::box_open() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return box_open_;
 }
 
 void TestRun::answer(console::BoxAnswer answer) {
@@ -131,11 +162,13 @@ console::BoxAnswer TestRun::show_message_box(const console::MessageBox& box) {
     boxes_.push_back(box);
     if (auto_answer_) return *auto_answer_;
     box_open_ = true;
+    clock_->held_by_host(true);
     changed_.notify_all();
     changed_.wait(lock, [&] { return answer_.has_value(); });
     const console::BoxAnswer given = *answer_;
     answer_.reset();
     box_open_ = false;
+    clock_->held_by_host(false);
     return given;
 }
 
@@ -144,6 +177,7 @@ void TestRun::program_ended(int exit_code) {
         std::lock_guard<std::mutex> lock(mutex_);
         exit_code_ = exit_code;
     }
+    clock_->program_ended();
     changed_.notify_all();
 }
 

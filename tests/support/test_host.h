@@ -15,6 +15,7 @@
 #include "console/model/picture.h"
 #include "console/runtime/console.h"
 #include "support/temp_folder.h"
+#include "support/test_clock.h"
 
 namespace testing_support {
 
@@ -27,6 +28,8 @@ public:
 
     explicit TestRun(std::filesystem::path drive_c);
     TestRun();  // On a temporary drive C of its own.
+    // On a temporary drive C of its own, with the runtime's time on `clock`.
+    explicit TestRun(TestClock& clock);
     ~TestRun() override;
 
     void start(std::function<void(console::Console&)> program);
@@ -36,7 +39,11 @@ public:
         on_publish_ = std::move(action);
     }
     void start_questionnaire();
+    // Before start: the runtime's numbered allocation `allocation` finds memory exhausted.
+    void fail_allocation(unsigned allocation);
     const std::filesystem::path& drive_c() const { return drive_c_; }
+    // The runtime's clock: the system's time unless the test gave one, and its waits.
+    TestClock& clock() { return *clock_; }
 
     // The user.
     // One key press a byte, at a person's pace: a key waits while the key buffer is full.
@@ -57,13 +64,14 @@ public:
     // Waits until the published screen satisfies `ready`; false after `patience`.
     bool wait_for_screen(const std::function<bool(const console::TextScreen&)>& ready);
     bool wait_for_row(int row, const std::string& starts_with);
-    // As wait_for_screen, pressing Shift every few milliseconds meanwhile, as an impatient user
-    // would: it ends every timed wait on the way and goes into no answer.
+    // As wait_for_screen, pressing Shift whenever the program waits meanwhile, as an impatient
+    // user would: it ends every timed wait on the way and goes into no answer.
     bool hurry_until(const std::function<bool(const console::TextScreen&)>& ready);
 
     // The message boxes. Unless boxes are answered automatically, each one waits for answer().
     void answer_boxes_with(console::BoxAnswer answer);
     std::optional<console::MessageBox> wait_for_box();
+    bool box_open() const;
     void answer(console::BoxAnswer answer);
     std::vector<console::MessageBox> boxes() const;
 
@@ -78,6 +86,8 @@ public:
 
 private:
     std::unique_ptr<TempFolder> own_folder_;
+    std::unique_ptr<TestClock> own_clock_;
+    TestClock* clock_ = nullptr;
     std::filesystem::path drive_c_;
     std::unique_ptr<console::ProgramThread> console_;
     std::function<void(const console::TextScreen&)> on_publish_;

@@ -2,7 +2,7 @@
 #pragma once
 
 // The Win32 host: the window, its picture and its keys, on the process's main thread. Only
-// console/win32 includes <windows.h> for the window.
+// console/hosts/win32 includes <windows.h> for the window.
 #include <windows.h>
 // The runtime has a MessageBox of its own; the system's is called by its ANSI name.
 #undef MessageBox

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// How a POSIX system's error codes read as the failures that the error numbers tell apart.
+// A POSIX system's error codes (errno), straight to the error numbers they raise.
 #include "console/files/posix/errno_failures.h"
 
 #include <cerrno>
@@ -11,38 +11,26 @@
 
 namespace {
 
-using console::OpenFailure;
-using console::WriteFailure;
-
-TEST(FileChannelErrors, SystemErrorCodesReadAsTheirFailures) {
-    const std::vector<std::pair<int, OpenFailure>> open_rows = {
-        {ENOENT, OpenFailure::folder_missing},
-        {ENOTDIR, OpenFailure::folder_missing},
-        {EACCES, OpenFailure::no_right},
-        {EPERM, OpenFailure::no_right},
-        {EISDIR, OpenFailure::folder_of_that_name},
-        {EROFS, OpenFailure::read_only_medium},
-        {ETXTBSY, OpenFailure::held_without_sharing},
-        {EAGAIN, OpenFailure::held_without_sharing},
-        {ENODEV, OpenFailure::drive_missing},
-        {ENXIO, OpenFailure::drive_not_ready},
-        {ENOMEDIUM, OpenFailure::drive_not_ready},
-        {ENAMETOOLONG, OpenFailure::invalid_name},
-        {EINVAL, OpenFailure::invalid_name},
-        {ELOOP, OpenFailure::other},
-        {EMFILE, OpenFailure::other},
+TEST(ErrnoErrors, AFailedOpenRaisesTheNumberOfItsFailure) {
+    const std::vector<std::pair<int, unsigned>> rows = {
+        {ENOENT, 76}, {ENOTDIR, 76}, {EACCES, 70},    {EPERM, 70},
+        {EISDIR, 70}, {EROFS, 70},   {ETXTBSY, 70},   {EAGAIN, 70},
+        {ENODEV, 68}, {ENXIO, 68},   {ENOMEDIUM, 68}, {ENAMETOOLONG, 53},
+        {EINVAL, 53}, {EILSEQ, 53},  {ELOOP, 53},     {EMFILE, 53},
     };
-    for (const auto& [code, failure] : open_rows)
-        EXPECT_EQ(console::open_failure_of_errno(code), failure) << std::strerror(code);
+    for (const auto& [code, error] : rows)
+        EXPECT_EQ(console::open_error(console::open_failure_of_errno(code)), error)
+            << std::strerror(code);
+}
 
-    const std::vector<std::pair<int, WriteFailure>> write_rows = {
-        {EACCES, WriteFailure::no_right},  {EPERM, WriteFailure::no_right},
-        {EAGAIN, WriteFailure::locked},    {ENOSPC, WriteFailure::disk_full},
-        {EDQUOT, WriteFailure::disk_full}, {EIO, WriteFailure::device_error},
-        {EFBIG, WriteFailure::other},      {EPIPE, WriteFailure::other},
+TEST(ErrnoErrors, AFailedWriteRaisesTheNumberOfItsFailure) {
+    const std::vector<std::pair<int, unsigned>> rows = {
+        {EACCES, 70}, {EPERM, 70}, {EAGAIN, 70}, {ENOSPC, 75},
+        {EDQUOT, 75}, {EIO, 75},   {EFBIG, 75},  {EPIPE, 75},
     };
-    for (const auto& [code, failure] : write_rows)
-        EXPECT_EQ(console::write_failure_of_errno(code), failure) << std::strerror(code);
+    for (const auto& [code, error] : rows)
+        EXPECT_EQ(console::write_error(console::write_failure_of_errno(code)), error)
+            << std::strerror(code);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "console/model/errors.h"
 #include "support/page_files.h"
+#include "support/skip.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST(FileChannelOpen, AReadOnlyMediumGivesPermissionDenied) {
     });
 
     // Then both are refused and the medium is unchanged
-    if (!result.ran) GTEST_SKIP() << result.output;
+    if (!result.ran) SKIP_OR_FAIL_IN_CI(result.output);
     EXPECT_EQ(result.output, "70 70");
     EXPECT_EQ(entries(drive.path()), std::vector<std::string>{"old.html"});
     EXPECT_EQ(read_file(drive.path() / "old.html"), "old page");

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/page_files.h"
 #include "page_generator/page_records.h"
+#include "support/page_files.h"
 
 namespace {
 
@@ -135,7 +135,17 @@ TEST(PageFile, AnEmptyNameGivesDotHtmlWithAnEmptyHeading) {
 }
 
 TEST(PageFile, ANameWithAFolderIsWrittenInThatFolder) {
-    for (const Text name : {"pages\\Ada", "pages/Ada", "pages\\..\\pages\\.\\Ada"}) {
+    struct FolderCase {
+        Text name;
+        std::string first_record;  // The name stays in it as typed.
+    };
+    const FolderCase cases[] = {
+        {"pages\\Ada", "<HTML><HEAD><TITLE>pages\\Ada's Page</TITLE></HEAD>"},
+        {"pages/Ada", "<HTML><HEAD><TITLE>pages/Ada's Page</TITLE></HEAD>"},
+        {"pages\\..\\pages\\.\\Ada",
+         "<HTML><HEAD><TITLE>pages\\..\\pages\\.\\Ada's Page</TITLE></HEAD>"},
+    };
+    for (const auto& [name, first_record] : cases) {
         SCOPED_TRACE(name);
         // Given a folder on drive C, and a name that leads into it
         TestRun run;
@@ -150,8 +160,7 @@ TEST(PageFile, ANameWithAFolderIsWrittenInThatFolder) {
         EXPECT_TRUE(result.reports.empty());
         const std::string page = read_file(run.drive_c() / "pages" / "Ada.html");
         EXPECT_EQ(records_of(page).size(), 7u);
-        EXPECT_EQ(records_of(page)[0], "<HTML><HEAD><TITLE>" + page_generator::html_escaped(name) +
-                                           "'s Page</TITLE></HEAD>");
+        EXPECT_EQ(records_of(page)[0], first_record);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/page_files.h"
+#include "support/skip.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST(PageStop, AStopDuringARecordLeavesExactlyTheRecordsCompleted) {
     const int room = fcntl(reader, F_SETPIPE_SZ, 4096);
     ASSERT_EQ(fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK), 0);
     if (room < 0 || static_cast<std::size_t>(room) + record_1 + 1 >= records_1_and_2)
-        GTEST_SKIP() << "a pipe this small is not to be had here (" << room << " bytes)";
+        SKIP_OR_FAIL_IN_CI("a pipe this small is not to be had here (" << room << " bytes)");
 
     // Given a signal that breaks off a write without restarting it
     struct sigaction interrupt {};

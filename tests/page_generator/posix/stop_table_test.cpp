@@ -158,13 +158,21 @@ std::vector<StopCase> stop_cases() {
     };
     for (int n = 6; n <= 12; ++n) cases.push_back({.n = n, .moment = Moment::at_question});
     cases.push_back({.n = 13, .moment = Moment::write_page_alone});
-    // Each record's first write; statement 15 writes its record in two.
-    const std::size_t firsts[] = {records[0].size(), records[1].size() - 5, 4, 10, 23, 46, 14};
+    // Each statement's first write; statement 15 writes its record in two, "</H1>" last.
+    const std::string firsts[] = {
+        "<HTML><HEAD><TITLE>page's Page</TITLE></HEAD>",
+        "<BODY text='navy' bgcolor='ivory' font='Georgia'><H1 align='center'>page",
+        "<br>",
+        "Age:36<br>",
+        "Fav. Food:Seed cake<br>",
+        "<a href='mailto:ada@example.org'>My Email</a>",
+        "</BODY></HTML>",
+    };
     for (int n = 14; n <= 20; ++n)
         cases.push_back({.n = n,
                          .moment = Moment::in_write,
                          .held_after = n - 1,
-                         .held_length = firsts[n - 14]});
+                         .held_length = firsts[n - 14].size()});
     cases.push_back({.n = 21,
                      .moment = Moment::in_write,
                      .held_after = 19,
