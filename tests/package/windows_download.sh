@@ -28,6 +28,8 @@ fi
 exe="$root/build/windows/app/personal_page.exe"
 zip="$dir/personal-page-$version-windows-x64.zip"
 if [ ! -f "$exe" ]; then
+    # In CI the Windows build comes first (scripts/test): its absence is a failure there.
+    [ "${CI:-}" = true ] && fail "no Windows build in this tree ($exe)"
     echo "No Windows build in this tree: no .zip to check"
     [ $failed -eq 0 ] && exit 77
     exit 1
