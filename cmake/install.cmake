@@ -7,7 +7,7 @@ if(NOT TARGET personal_page)
 endif()
 include(GNUInstallDirs)
 
-set(PACKAGE_VERSION_NUMBER "1.0.0" CACHE STRING "Version of the installed program and its package")
+set(PACKAGE_VERSION_NUMBER "${PROJECT_VERSION}" CACHE INTERNAL "The project's version, for scripts/package")
 set(PACKAGE_HOMEPAGE "https://example.org/personal-page" CACHE STRING
     "Home page; the metainfo's screenshots lie under its docs/")
 set(PACKAGE_MAINTAINER "Personal Page maintainers <maintainers@users.noreply.c-seed-4631d98a.example>"

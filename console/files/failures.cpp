@@ -31,6 +31,7 @@ unsigned write_error(WriteFailure failure) {
     switch (failure) {
         case WriteFailure::no_right:
         case WriteFailure::locked:
+        case WriteFailure::read_only_medium:
             return error_permission_denied;
         case WriteFailure::disk_full:
         case WriteFailure::device_error:

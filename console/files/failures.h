@@ -19,8 +19,9 @@ enum class OpenFailure {
 
 // The failures of a write that the error numbers tell apart.
 enum class WriteFailure {
-    no_right,  // The system refuses the write for lack of access.
-    locked,    // A lock held elsewhere covers the bytes.
+    no_right,          // The system refuses the write for lack of access.
+    locked,            // A lock held elsewhere covers the bytes.
+    read_only_medium,  // The medium became write-protected after the open.
     disk_full,
     device_error,  // The medium failed.
     short_write,   // Fewer bytes taken than given, with no reason reported.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bench/damage.h"
 #include "console/model/picture.h"
 #include "tests/e2e/program_run.h"
 #include "tests/e2e/screen_match.h"
@@ -25,7 +26,9 @@ std::string windows_location(const std::string& page, bool written) {
            (written ? "Page will be found in " : "Page could not be written to ") + page;
 }
 
-WineRun::WineRun() : x_(server_.display()) {
+// A screen with room for the window at its factor.
+WineRun::WineRun(int factor)
+    : server_(1280 * factor, 1024 * factor), x_(server_.display()), factor_(factor) {
     program_ = Child(
         {"wine", windows_program().string()},
         {"DISPLAY=" + server_.display(), "WINEDEBUG=-all", "WINEPREFIX=" + wine_prefix().string()},
@@ -36,28 +39,30 @@ WineRun::WineRun() : x_(server_.display()) {
 
 Image WineRun::picture() {
     const Image whole = x_.capture(window_);
+    const int width = console::picture_width * factor_, height = console::picture_height * factor_;
     // Wine's frame: the same border left, right and below, the title bar above.
-    const int border = (whole.width - console::picture_width) / 2;
-    const int top = whole.height - console::picture_height - border;
-    if (whole.width < console::picture_width || border < 0 || top < 0) return {};
-    Image client{console::picture_width, console::picture_height, {}};
+    const int border = (whole.width - width) / 2;
+    const int top = whole.height - height - border;
+    if (whole.width < width || border < 0 || top < 0) return {};
+    Image client{width, height, {}};
     client.pixels.reserve(static_cast<std::size_t>(client.width * client.height));
     for (int y = 0; y < client.height; ++y)
         for (int x = 0; x < client.width; ++x)
             client.pixels.push_back(whole.at(border + x, top + y));
-    return client;
+    return factor_ == 1 ? client : picture_inside(client, 0, 0, factor_);
 }
 
 std::string WineRun::await(Clock::duration limit) {
+    // Every drawing of the window is reported: the picture is looked at again only then.
+    bench::DamageWatch drawn(x_.display(), window_);
+    const auto deadline = Clock::now() + limit;
     std::string last;
-    wait_until(
-        [&] {
-            const Image client = picture();
-            last = client.width ? screen_differences(client, expected_) : "no picture";
-            return last.empty();
-        },
-        limit);
-    return last;
+    for (;;) {
+        drawn.drain();
+        const Image client = picture();
+        last = client.width ? screen_differences(client, expected_) : "no picture";
+        if (last.empty() || !drawn.next(deadline)) return last;
+    }
 }
 
 std::string WineRun::await_title() {
@@ -110,6 +115,21 @@ std::string WineRun::await_closing(int lines, const std::string& location, bool 
     return await();
 }
 
+std::string WineRun::answer_questions(const std::array<std::string, 7>& answers) {
+    if (std::string differences = await_title(); !differences.empty())
+        return "title: " + differences;
+    for (int index = 0; index < 7; ++index) {
+        const std::string question = "question " + std::to_string(index + 1) + ": ";
+        if (std::string differences = await_question(index); !differences.empty())
+            return question + differences;
+        if (std::string differences = type_answer(answers[static_cast<std::size_t>(index)]);
+            !differences.empty())
+            return question + differences;
+        enter();
+    }
+    return {};
+}
+
 std::optional<int> WineRun::run_helper(const std::string& name,
                                        const std::vector<std::string>& args) {
     // The helpers are built beside the Windows program's test suites.
@@ -121,6 +141,38 @@ std::optional<int> WineRun::run_helper(const std::string& name,
         {"DISPLAY=" + server_.display(), "WINEDEBUG=-all", "WINEPREFIX=" + wine_prefix().string()},
         scratch_.path());
     return child.wait_exit(std::chrono::seconds(30));
+}
+
+std::string WineRun::windows_path(const std::filesystem::path& file) const {
+    // Wine names the machine's root folder drive Z.
+    std::string path = "Z:" + std::filesystem::absolute(file).string();
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+namespace {
+
+// Runs Wine's reg.exe in the prefix, then waits for the prefix's server to end, so that the
+// next program starts a desktop of its own on its own display.
+bool change_registry(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {"wine", "reg"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Child reg(argv, {"WINEDEBUG=-all", "DISPLAY"}, "/");
+    const bool done = reg.wait_exit(std::chrono::seconds(60)) == 0;
+    Child server({"wineserver", "-w"}, {}, "/");
+    return server.wait_exit(std::chrono::seconds(60)) == 0 && done;
+}
+
+}  // namespace
+
+PrefixDensity::PrefixDensity(int dpi) {
+    set_ = change_registry({"add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                            "REG_DWORD", "/d", std::to_string(dpi), "/f"});
+}
+
+PrefixDensity::~PrefixDensity() {
+    change_registry({"delete", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/f"});
 }
 
 std::string WineRun::answer_box(const std::string& title, bool yes) {

@@ -25,9 +25,13 @@ TEST(FileChannelErrors, EachFailureHasItsErrorNumber) {
         EXPECT_EQ(console::open_error(failure), error) << static_cast<int>(failure);
 
     const std::vector<std::pair<WriteFailure, unsigned>> write_rows = {
-        {WriteFailure::no_right, 70},    {WriteFailure::locked, 70},
-        {WriteFailure::disk_full, 75},   {WriteFailure::device_error, 75},
-        {WriteFailure::short_write, 75}, {WriteFailure::other, 75},
+        {WriteFailure::no_right, 70},
+        {WriteFailure::locked, 70},
+        {WriteFailure::read_only_medium, 70},
+        {WriteFailure::disk_full, 75},
+        {WriteFailure::device_error, 75},
+        {WriteFailure::short_write, 75},
+        {WriteFailure::other, 75},
     };
     for (const auto& [failure, error] : write_rows)
         EXPECT_EQ(console::write_error(failure), error) << static_cast<int>(failure);

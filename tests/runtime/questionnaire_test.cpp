@@ -51,9 +51,14 @@ TEST(Questionnaire, ShowsTitleQuestionsClosingLinesAndPrompt) {
     const console::TextScreen end = run.screen();
     EXPECT_TRUE(row_in_colour(
         end, 1, "             Page processed, Thank you for using this program.", 14));
-    // The location line tells where the page really is, drive C being the run's folder
-    const std::string location = std::string(20, ' ') + "Page will be found in " +
-                                 run.drive_c().string() + "/Ada.html";
+    // The location line tells where the page really is: drive C is the run's folder, except
+    // on Windows, where it is the real drive C and the page path goes to the system as it is
+#ifdef _WIN32
+    const std::string page = "c:\\Ada.html";
+#else
+    const std::string page = run.drive_c().string() + "/Ada.html";
+#endif
+    const std::string location = std::string(20, ' ') + "Page will be found in " + page;
     ASSERT_LE(location.size(), 80u) << "the test's folder makes the line wrap";
     EXPECT_EQ(end.row_text(2), location + std::string(80 - location.size(), ' '));
     EXPECT_EQ(end.at(2, 21).foreground, 14);

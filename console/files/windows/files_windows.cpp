@@ -7,6 +7,7 @@
 
 #include "console/files/file_channels.h"
 #include "console/files/os_files.h"
+#include "console/files/windows/disk_names.h"
 #include "console/files/windows/windows_failures.h"
 
 namespace console {
@@ -19,6 +20,21 @@ HANDLE handle_of(os_files::Handle handle) {
 
 unsigned failed_open(DWORD error_code) {
     return open_error(open_failure_of_windows_error(error_code));
+}
+
+// The full path of `name` as the system names it; empty when the system makes none.
+std::string full_path_of(const std::string& name) {
+    std::string full(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return {};
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
 }
 
 }  // namespace
@@ -34,13 +50,22 @@ namespace os_files {
 unsigned open_output(const std::filesystem::path&, const Text& name, Handle& handle) {
     // The system would stop reading the name at a NUL byte and open another file.
     if (name.find('\0') != Text::npos) return open_error(OpenFailure::invalid_name);
+    // A device or another file's stream would take the page and report it written: "nul"
+    // swallows every byte, "COM1" may block for ever. Such a name is no file name here.
+    if (!names_disk_file(name, full_path_of(name))) return open_error(OpenFailure::invalid_name);
     // Sharing reading and writing, as a file opened for output always has. OPEN_ALWAYS keeps
     // an existing file's bytes until the open has succeeded; a file with the read-only
     // attribute fails the open itself and stays as it is.
     const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return failed_open(GetLastError());
-    if (GetLastError() == ERROR_ALREADY_EXISTS && GetFileType(file) == FILE_TYPE_DISK) {
+    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        // Whatever the name, what opened is no disk file.
+        CloseHandle(file);
+        return open_error(OpenFailure::invalid_name);
+    }
+    if (existed) {
         // The system refuses a read-only file already, but not for every user on every
         // system (Wine run by root opens it): the attribute decides before anything is lost.
         BY_HANDLE_FILE_INFORMATION information{};
@@ -77,17 +102,8 @@ bool close(Handle handle) {
 
 Text location(const std::filesystem::path&, const Text& name) {
     const std::string path(name.c_str());
-    std::string full(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length =
-            GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) return path;
-        if (length < full.size()) {
-            full.resize(length);
-            return full;
-        }
-        full.resize(length);
-    }
+    const std::string full = full_path_of(path);
+    return full.empty() ? path : full;
 }
 
 }  // namespace os_files

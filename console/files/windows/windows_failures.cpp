@@ -19,6 +19,7 @@ constexpr unsigned long lock_violation = 33;
 constexpr unsigned long handle_disk_full = 39;
 constexpr unsigned long disk_full = 112;
 constexpr unsigned long invalid_name = 123;
+constexpr unsigned long user_mapped_file = 1224;
 }  // namespace windows
 
 }  // namespace
@@ -34,6 +35,8 @@ OpenFailure open_failure_of_windows_error(unsigned long error_code) {
             return OpenFailure::read_only_medium;
         case windows::sharing_violation:
         case windows::lock_violation:
+        case windows::user_mapped_file:
+            // Another process holds the file, or a view of it that emptying it would cut.
             return OpenFailure::held_without_sharing;
         case windows::invalid_drive:
             return OpenFailure::drive_missing;
@@ -50,6 +53,8 @@ WriteFailure write_failure_of_windows_error(unsigned long error_code) {
     switch (error_code) {
         case windows::access_denied:
             return WriteFailure::no_right;
+        case windows::write_protect:
+            return WriteFailure::read_only_medium;
         case windows::lock_violation:
             return WriteFailure::locked;
         case windows::handle_disk_full:

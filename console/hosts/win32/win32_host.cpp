@@ -58,17 +58,29 @@ Win32Host::~Win32Host() {
         DeleteDC(picture_dc_);
     }
     if (picture_bitmap_) DeleteObject(picture_bitmap_);
+    if (large_icon_) DestroyIcon(large_icon_);
+    if (small_icon_) DestroyIcon(small_icon_);
 }
 
 bool Win32Host::open() {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA window_class{};
+    // The program's own icon, from its resources, at the sizes the system shows.
+    large_icon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(program_icon),
+                                                IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    small_icon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(program_icon),
+                                                IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    WNDCLASSEXA window_class{};
+    window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = window_procedure;
     window_class.hInstance = instance;
+    window_class.hIcon = large_icon_;
+    window_class.hIconSm = small_icon_;
     window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
     window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     window_class.lpszClassName = class_name;
-    if (!RegisterClassA(&window_class)) return false;
+    if (!RegisterClassExA(&window_class)) return false;
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -87,6 +99,7 @@ bool Win32Host::open() {
     window_ = CreateWindowExA(0, class_name, "Untitled", window_style, CW_USEDEFAULT, CW_USEDEFAULT,
                               picture_width, picture_height, nullptr, nullptr, instance, this);
     if (!window_) return false;
+    set_icons();
     place_window();
     ShowWindow(window_, SW_SHOWNORMAL);
     return true;
@@ -94,25 +107,34 @@ bool Win32Host::open() {
 
 int Win32Host::run(const std::function<void(Console&)>& program) {
     ProgramThread thread(*this);
-    program_ = &thread;
     console_ = &thread.window();
     thread.start(program);
     MSG message;
-    while (!ended_ && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (!ended_ && !session_over_ && GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
+    }
+    if (!ended_) {
+        // The session ended before the program could stop (a box waits for its answer, or
+        // the stop took longer than the wait): the system ends the process now anyway, and the
+        // page already holds exactly its completed records, since nothing is buffered.
+        ExitProcess(0);
     }
     thread.join();
     return exit_code_;
 }
 
 void Win32Host::screen_changed() {
-    if (!wake_due_.exchange(true)) PostMessageA(window_, wake_message, 0, 0);
+    wake_.request([this] { return PostMessageA(window_, wake_message, 0, 0) != 0; });
 }
 
 void Win32Host::program_ended(int exit_code) {
     exit_code_ = exit_code;
-    ended_ = true;
+    {
+        std::lock_guard<std::mutex> lock(end_mutex_);
+        ended_ = true;
+    }
+    end_.notify_all();
     PostMessageA(window_, wake_message, 0, 0);
 }
 
@@ -120,7 +142,9 @@ BoxAnswer Win32Host::show_message_box(const MessageBox& box) {
     // No owner: the window goes on painting on its own thread while the box waits.
     const bool asks = box.buttons == BoxButtons::yes_no;
     const UINT type = asks ? MB_YESNO | MB_SYSTEMMODAL | MB_DEFBUTTON1 : MB_OK | MB_SYSTEMMODAL;
+    box_open_ = true;
     const int answer = MessageBoxA(nullptr, box.text.c_str(), box.title.c_str(), type);
+    box_open_ = false;
     if (answer == 0) return BoxAnswer::failed;
     if (!asks) return BoxAnswer::ok;
     return answer == IDNO ? BoxAnswer::no : BoxAnswer::yes;
@@ -143,13 +167,18 @@ LRESULT Win32Host::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         {WM_CLOSE, &Win32Host::on_close},
         {WM_QUERYENDSESSION, &Win32Host::on_query_end_session},
         {WM_ENDSESSION, &Win32Host::on_end_session},
-        {WM_SIZE, &Win32Host::on_size},
         {WM_WINDOWPOSCHANGED, &Win32Host::on_window_pos_changed},
         {WM_DPICHANGED, &Win32Host::on_dpi_changed},
+        {WM_DISPLAYCHANGE, &Win32Host::on_display_changed},
         {WM_DESTROY, &Win32Host::on_destroy},
     };
     // The window's first messages arrive before CreateWindowExA has returned it.
     if (!window_) window_ = window;
+    // A wake whose message found the queue full: this message takes the screen instead.
+    if (message != wake_message && console_ && wake_.take_missed()) {
+        take_screen();
+        update_picture();
+    }
     for (const auto& [handled, handler] : handlers) {
         if (handled != message) continue;
         if (const Reply reply = (this->*handler)(w, l)) return *reply;
@@ -159,7 +188,7 @@ LRESULT Win32Host::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
 }
 
 Win32Host::Reply Win32Host::on_wake(WPARAM, LPARAM) {
-    wake_due_ = false;
+    wake_.arrived();
     take_screen();
     update_picture();
     return 0;
@@ -211,34 +240,50 @@ Win32Host::Reply Win32Host::on_close(WPARAM, LPARAM) {
 }
 
 Win32Host::Reply Win32Host::on_query_end_session(WPARAM, LPARAM) {
-    console_->request_close();
+    // Another program or the user may still cancel the log-off: nothing ends yet.
     return TRUE;
 }
 
 Win32Host::Reply Win32Host::on_end_session(WPARAM ending, LPARAM) {
-    if (ending) {
-        // The session ends once this returns: the program stops first, so that the page keeps
-        // exactly its completed records.
-        console_->request_close();
-        program_->join();
+    // A cancelled log-off changes nothing.
+    if (!ending) return 0;
+    // The session ends once this returns. The program stops at its next check, so that the
+    // page keeps exactly its completed records; the wait is short, so that the system does not
+    // report the window as preventing the sign-out, and none at all while a box waits for its
+    // answer, since the program cannot stop before it.
+    console_->request_close();
+    session_over_ = true;
+    if (!box_open_) {
+        std::unique_lock<std::mutex> lock(end_mutex_);
+        end_.wait_for(lock, session_end_wait, [this] { return ended_.load(); });
+    }
+    // The message loop looks at the session's end when a posted message wakes it.
+    PostMessageA(window_, wake_message, 0, 0);
+    return 0;
+}
+
+Win32Host::Reply Win32Host::on_window_pos_changed(WPARAM, LPARAM position) {
+    const auto* change = reinterpret_cast<const WINDOWPOS*>(position);
+    if (refit_wanted(IsIconic(window_) != 0, (change->flags & SWP_NOSIZE) == 0)) keep_size();
+    return std::nullopt;
+}
+
+Win32Host::Reply Win32Host::on_dpi_changed(WPARAM dpi, LPARAM suggested) {
+    dpi_ = HIWORD(dpi);
+    if (full_screen_) {
+        fit_full_screen();
+    } else {
+        // Where the system put the window, so that it stays on the monitor it was moved to;
+        // the size is the new factor's, not the system's scaled guess.
+        const auto* rect = reinterpret_cast<const RECT*>(suggested);
+        place_window(POINT{rect->left, rect->top});
     }
     return 0;
 }
 
-Win32Host::Reply Win32Host::on_size(WPARAM kind, LPARAM) {
-    if (kind != SIZE_MINIMIZED) keep_size();
+Win32Host::Reply Win32Host::on_display_changed(WPARAM, LPARAM) {
+    if (full_screen_) fit_full_screen();
     return std::nullopt;
-}
-
-Win32Host::Reply Win32Host::on_window_pos_changed(WPARAM, LPARAM) {
-    keep_size();
-    return std::nullopt;
-}
-
-Win32Host::Reply Win32Host::on_dpi_changed(WPARAM dpi, LPARAM) {
-    dpi_ = HIWORD(dpi);
-    place_window();
-    return 0;
 }
 
 Win32Host::Reply Win32Host::on_destroy(WPARAM, LPARAM) {
@@ -246,60 +291,41 @@ Win32Host::Reply Win32Host::on_destroy(WPARAM, LPARAM) {
 }
 
 bool Win32Host::key_down(WPARAM virtual_key, LPARAM flags) {
-    const bool repeat = (flags & (1 << 30)) != 0;
-    switch (virtual_key) {
-        case VK_SHIFT:
-        case VK_CONTROL:
-        case VK_MENU:
-        case VK_LWIN:
-        case VK_RWIN:
-        case VK_APPS:
-            console_->press_keyless();
-            return true;
-        case VK_CAPITAL:
-        case VK_NUMLOCK:
-            // Switching a lock on ends a wait; switching it off does nothing.
-            if (!repeat && switched_on(static_cast<int>(virtual_key))) console_->press_keyless();
-            return true;
-        case VK_CANCEL:  // Ctrl+Break.
-            if (!repeat) console_->press_ctrl_break();
-            return true;
-        default:
-            break;
+    KeyDownFacts facts;
+    facts.virtual_key = static_cast<unsigned>(virtual_key);
+    facts.extended = (flags & (1 << 24)) != 0;
+    facts.repeat = (flags & (1 << 30)) != 0;
+    facts.modifiers = {held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU)};
+    facts.lock_on = switched_on(static_cast<int>(virtual_key));
+    if (facts.modifiers.ctrl && facts.modifiers.alt) {
+        // TranslateMessage has queued the key's character, if it has one, before the key-down
+        // is handled.
+        MSG queued;
+        facts.character_queued =
+            PeekMessageA(&queued, window_, WM_CHAR, WM_DEADCHAR, PM_NOREMOVE | PM_NOYIELD) != 0;
     }
-    const Modifiers modifiers{held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU)};
-    const auto pc_key = pc_key_of(static_cast<unsigned>(virtual_key));
-    if (!pc_key) {
-        // A key of its own layout, or the keypad: its character comes as WM_CHAR; with Ctrl or
-        // Alt and no character it is a key press that gives nothing.
-        if (modifiers.ctrl != modifiers.alt) console_->press_keyless();
-        return modifiers.alt;
-    }
-    // AltGr arrives as Ctrl+Alt: what it types is a character, from WM_CHAR.
-    if (is_character_key(*pc_key) && modifiers.ctrl && modifiers.alt) return false;
-    const KeyDown down = pc_key_down(*pc_key, modifiers);
-    switch (down.action) {
+    const KeyReply reply = reply_to_key_down(facts);
+    switch (reply.down.action) {
         case KeyAction::key:
-            console_->press_key(down.key);
-            return true;
-        case KeyAction::text:
-            return false;  // TranslateMessage sends its WM_CHAR.
+            console_->press_key(reply.down.key);
+            break;
         case KeyAction::keyless:
             console_->press_keyless();
-            return true;
+            break;
         case KeyAction::pause:
-            if (!repeat) console_->press_pause();
-            return true;
+            console_->press_pause();
+            break;
         case KeyAction::ctrl_break:
-            if (!repeat) console_->press_ctrl_break();
-            return true;
+            console_->press_ctrl_break();
+            break;
         case KeyAction::full_screen:
-            if (!repeat) toggle_full_screen();
-            return true;
+            toggle_full_screen();
+            break;
+        case KeyAction::text:
         case KeyAction::nothing:
-            return true;
+            break;
     }
-    return true;
+    return reply.handled;
 }
 
 void Win32Host::character(WPARAM byte) {

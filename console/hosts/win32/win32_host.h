@@ -9,11 +9,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include "console/host.h"
+#include "console/hosts/win32/resource_ids.h"
+#include "console/hosts/win32/wake_latch.h"
+#include "console/hosts/win32/window_layout.h"
 #include "console/model/picture.h"
 #include "console/runtime/console.h"
 
@@ -21,6 +26,13 @@ namespace console::win32 {
 
 // Posted by the program thread: a new screen was published, or the program ended.
 constexpr UINT wake_message = WM_APP + 1;
+
+// The program's icon among its resources.
+constexpr WORD program_icon = PROGRAM_ICON;
+
+// How long the end of a session waits for the program to stop: well inside the time after
+// which the system reports the window as preventing the sign-out.
+constexpr auto session_end_wait = std::chrono::seconds(5);
 
 // The window's frame: a fixed border, the system menu and the three buttons.
 constexpr DWORD window_style =
@@ -62,9 +74,9 @@ private:
     Reply on_close(WPARAM, LPARAM);
     Reply on_query_end_session(WPARAM, LPARAM);
     Reply on_end_session(WPARAM ending, LPARAM);
-    Reply on_size(WPARAM kind, LPARAM);
-    Reply on_window_pos_changed(WPARAM, LPARAM);
-    Reply on_dpi_changed(WPARAM dpi, LPARAM);
+    Reply on_window_pos_changed(WPARAM, LPARAM position);
+    Reply on_dpi_changed(WPARAM dpi, LPARAM suggested);
+    Reply on_display_changed(WPARAM, LPARAM);
     Reply on_destroy(WPARAM, LPARAM);
 
     // Keys (win32_host.cpp).
@@ -72,23 +84,30 @@ private:
     void character(WPARAM byte);
 
     // The picture (win32_window.cpp).
+    void set_icons();
     void take_screen();
     void update_picture();
     void paint_window();
-    void place_window();
+    // Sizes the framed window for its density, its top left corner at `origin` or where it is.
+    void place_window(std::optional<POINT> origin = std::nullopt);
+    void fit_full_screen();
     void toggle_full_screen();
     void keep_size();
     void plan_blink();
-    int scale() const;
     BlinkPhase phase(Clock::time_point now) const;
-    RECT picture_rect() const;
+    FrameFacts frame_facts() const;
+    void apply(const Layout& layout);
 
     HWND window_ = nullptr;
     WindowSide* console_ = nullptr;
-    ProgramThread* program_ = nullptr;
-    std::atomic<bool> wake_due_{false};
+    WakeLatch wake_;
+    std::atomic<bool> box_open_{false};  // The program thread waits in a message box.
+    // The program's end, which the end of a session waits for.
+    std::mutex end_mutex_;
+    std::condition_variable end_;
     std::atomic<bool> ended_{false};
     std::atomic<int> exit_code_{0};
+    bool session_over_ = false;  // The session ended: the process ends with it.
 
     HDC picture_dc_ = nullptr;
     HBITMAP picture_bitmap_ = nullptr;
@@ -109,6 +128,9 @@ private:
     bool placing_ = false;  // Set while the host itself moves the window.
     WINDOWPLACEMENT windowed_{};
     UINT dpi_ = 96;
+    Layout layout_;  // Where the window and its picture are meant to be.
+    HICON large_icon_ = nullptr;
+    HICON small_icon_ = nullptr;
 };
 
 }  // namespace console::win32

@@ -41,12 +41,96 @@ constexpr Named names[] = {
 };
 // clang-format on
 
+// The keypad's digits with Num Lock off, which Windows also sends as the grey keys' virtual
+// keys but without the extended-key bit.
+bool is_keypad_digit(unsigned virtual_key, bool extended) {
+    if (extended) return false;
+    switch (virtual_key) {
+        case VK_INSERT:
+        case VK_END:
+        case VK_DOWN:
+        case VK_NEXT:
+        case VK_LEFT:
+        case VK_CLEAR:
+        case VK_RIGHT:
+        case VK_HOME:
+        case VK_UP:
+        case VK_PRIOR:
+            return true;
+        default:
+            return virtual_key >= VK_NUMPAD0 && virtual_key <= VK_NUMPAD9;
+    }
+}
+
+KeyReply keyless() {
+    return {{KeyAction::keyless, {}}, true};
+}
+
+KeyReply once(KeyAction action, bool repeat) {
+    return {{repeat ? KeyAction::nothing : action, {}}, true};
+}
+
 }  // namespace
 
 std::optional<PcKey> pc_key_of(unsigned virtual_key) {
     for (const Named& name : names)
         if (name.virtual_key == virtual_key) return name.key;
     return std::nullopt;
+}
+
+KeyReply reply_to_key_down(const KeyDownFacts& facts) {
+    const Modifiers& held = facts.modifiers;
+    switch (facts.virtual_key) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LWIN:
+        case VK_RWIN:
+        case VK_APPS:
+            return keyless();
+        case VK_CAPITAL:
+        case VK_NUMLOCK:
+            // Switching a lock on ends a wait; switching it off does nothing.
+            return {{!facts.repeat && facts.lock_on ? KeyAction::keyless : KeyAction::nothing, {}},
+                    true};
+        case VK_CANCEL:  // Ctrl+Break.
+            return once(KeyAction::ctrl_break, facts.repeat);
+        default:
+            break;
+    }
+    // AltGr arrives as Ctrl+Alt: a key that types something with it is a character from
+    // WM_CHAR (or a dead key, whose character comes with the next key); one that types nothing
+    // is Alt's key, since no WM_CHAR will ever come for it.
+    // Enter, Tab and the other keys of their own bytes stay keys.
+    const auto pc_key = pc_key_of(facts.virtual_key);
+    const bool alt_gr = held.ctrl && held.alt;
+    if (alt_gr && facts.character_queued && (!pc_key || is_character_key(*pc_key)))
+        return {{KeyAction::text, {}}, false};
+    // Alt with the keypad's digits composes a character, which WM_CHAR brings when Alt is let
+    // go; the digits themselves give no keys.
+    if (held.alt && !held.ctrl && is_keypad_digit(facts.virtual_key, facts.extended))
+        return keyless();
+    if (!pc_key) {
+        // A key of its own layout, or the keypad: its character comes as WM_CHAR; with Ctrl or
+        // Alt and no character it is a key press that gives nothing.
+        if (alt_gr) return keyless();
+        if (held.ctrl != held.alt) return {{KeyAction::keyless, {}}, held.alt};
+        return {{KeyAction::text, {}}, false};
+    }
+    const KeyDown down = pc_key_down(*pc_key, held);
+    switch (down.action) {
+        case KeyAction::text:
+            return {down, false};  // TranslateMessage sends its WM_CHAR.
+        case KeyAction::pause:
+        case KeyAction::ctrl_break:
+        case KeyAction::full_screen:
+            return once(down.action, facts.repeat);
+        case KeyAction::key:
+        case KeyAction::keyless:
+        case KeyAction::nothing:
+            break;
+    }
+    return {down, true};
 }
 
 }  // namespace console::win32

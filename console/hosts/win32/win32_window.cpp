@@ -13,37 +13,59 @@ namespace {
 
 constexpr UINT_PTR blink_timer_id = 1;
 
+// A function of user32 that older systems lack, looked up at run time.
+template <typename Function>
+Function user32_function(const char* name) {
+    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    return user32
+               ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
+               : nullptr;
+}
+
 UINT window_dpi(HWND window) {
     using GetDpi = UINT(WINAPI*)(HWND);
-    const HMODULE user32 = GetModuleHandleA("user32.dll");
-    const auto get = user32 ? reinterpret_cast<GetDpi>(reinterpret_cast<void*>(
-                                  GetProcAddress(user32, "GetDpiForWindow")))
-                            : nullptr;
+    static const auto get = user32_function<GetDpi>("GetDpiForWindow");
     const UINT dpi = get ? get(window) : 96;
     return dpi ? dpi : 96;
 }
 
-}  // namespace
-
-int Win32Host::scale() const {
-    if (full_screen_) {
-        RECT client{};
-        GetClientRect(window_, &client);
-        return std::max<int>(1, std::min((client.right - client.left) / picture_width,
-                                         (client.bottom - client.top) / picture_height));
-    }
-    // The largest whole factor the monitor's density holds: 1.5 times stays 1.
-    return std::max<int>(1, static_cast<int>(dpi_ / 96));
+Rect rect_of(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
 }
 
-RECT Win32Host::picture_rect() const {
-    RECT client{};
+}  // namespace
+
+FrameFacts Win32Host::frame_facts() const {
+    FrameFacts facts;
+    facts.dpi = dpi_;
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE));
+    const DWORD extended = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_EXSTYLE));
+    using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjust = user32_function<AdjustForDpi>("AdjustWindowRectExForDpi");
+    RECT frame{0, 0, 0, 0};
+    if (adjust && adjust(&frame, style, FALSE, extended, dpi_))
+        facts.frame_at_dpi = Insets{-frame.left, -frame.top, frame.right, frame.bottom};
+    RECT window{}, client{};
+    GetWindowRect(window_, &window);
     GetClientRect(window_, &client);
-    const int factor = scale();
-    const int left = (client.right - picture_width * factor) / 2;
-    const int top = (client.bottom - picture_height * factor) / 2;
-    return {std::max(0, left), std::max(0, top), std::max(0, left) + picture_width * factor,
-            std::max(0, top) + picture_height * factor};
+    POINT corner{0, 0};
+    ClientToScreen(window_, &corner);
+    facts.frame_now = {corner.x - window.left, corner.y - window.top,
+                       window.right - (corner.x + client.right),
+                       window.bottom - (corner.y + client.bottom)};
+    return facts;
+}
+
+void Win32Host::apply(const Layout& layout) {
+    const bool moved = !(layout == layout_);
+    layout_ = layout;
+    placing_ = true;
+    SetWindowPos(window_, full_screen_ ? HWND_TOP : nullptr, layout.window.left, layout.window.top,
+                 layout.window.width(), layout.window.height(),
+                 (full_screen_ ? 0 : SWP_NOZORDER) | SWP_NOACTIVATE);
+    placing_ = false;
+    // The picture keeps its pixels; only its place and factor in the window may be new.
+    if (moved) InvalidateRect(window_, nullptr, FALSE);
 }
 
 BlinkPhase Win32Host::phase(Clock::time_point now) const {
@@ -67,8 +89,8 @@ void Win32Host::update_picture() {
     paint_cells(shown_, now, *area, pixels_, picture_width);
     GdiFlush();
     // Only the changed cells reach the window.
-    const RECT picture = picture_rect();
-    const int factor = scale();
+    const Rect& picture = layout_.picture;
+    const int factor = layout_.factor;
     RECT cells{picture.left + (area->first_column - 1) * 8 * factor,
                picture.top + (area->first_row - 1) * 16 * factor,
                picture.left + area->last_column * 8 * factor,
@@ -93,7 +115,7 @@ void Win32Host::paint_window() {
     const HDC dc = BeginPaint(window_, &paint);
     RECT client{};
     GetClientRect(window_, &client);
-    const RECT picture = picture_rect();
+    const Rect& picture = layout_.picture;
     // Black around the picture where the window is larger (full screen).
     const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     const RECT margins[] = {{0, 0, client.right, picture.top},
@@ -102,34 +124,47 @@ void Win32Host::paint_window() {
                             {picture.right, picture.top, client.right, picture.bottom}};
     for (const RECT& margin : margins)
         if (margin.right > margin.left && margin.bottom > margin.top) FillRect(dc, &margin, black);
-    const int factor = scale();
-    if (factor == 1) {
+    if (layout_.factor == 1) {
         BitBlt(dc, picture.left, picture.top, picture_width, picture_height, picture_dc_, 0, 0,
                SRCCOPY);
     } else {
         // Whole factors, each pixel repeated: never blurred.
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, picture.left, picture.top, picture_width * factor, picture_height * factor,
-                   picture_dc_, 0, 0, picture_width, picture_height, SRCCOPY);
+        StretchBlt(dc, picture.left, picture.top, picture.width(), picture.height(), picture_dc_, 0,
+                   0, picture_width, picture_height, SRCCOPY);
     }
     EndPaint(window_, &paint);
 }
 
-void Win32Host::place_window() {
+void Win32Host::set_icons() {
+    SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_));
+    SendMessageA(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
+}
+
+void Win32Host::place_window(std::optional<POINT> origin) {
     dpi_ = window_dpi(window_);
-    const int factor = scale();
-    RECT frame{0, 0, picture_width * factor, picture_height * factor};
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE));
-    AdjustWindowRectEx(&frame, style, FALSE, 0);
-    placing_ = true;
-    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    placing_ = false;
-    repaint_all_ = true;
+    RECT now{};
+    GetWindowRect(window_, &now);
+    const POINT corner = origin.value_or(POINT{now.left, now.top});
+    apply(windowed_layout(frame_facts(), corner.x, corner.y));
+}
+
+void Win32Host::fit_full_screen() {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+    apply(full_screen_layout(rect_of(monitor.rcMonitor)));
 }
 
 void Win32Host::keep_size() {
-    if (placing_ || full_screen_ || !window_) return;
+    if (placing_ || !window_) return;
+    if (full_screen_) {
+        RECT client{};
+        GetClientRect(window_, &client);
+        if (client.right != layout_.client_width || client.bottom != layout_.client_height)
+            fit_full_screen();
+        return;
+    }
     if (IsZoomed(window_)) {
         // Maximising would stretch the window: it keeps the picture's size instead.
         placing_ = true;
@@ -138,25 +173,21 @@ void Win32Host::keep_size() {
     }
     RECT client{};
     GetClientRect(window_, &client);
-    const int factor = scale();
-    if (client.right != picture_width * factor || client.bottom != picture_height * factor)
+    if (client.right != layout_.client_width || client.bottom != layout_.client_height ||
+        window_dpi(window_) != dpi_)
         place_window();
-    repaint_all_ = true;
-    update_picture();
 }
 
 void Win32Host::toggle_full_screen() {
     placing_ = true;
     if (!full_screen_) {
         GetWindowPlacement(window_, &windowed_);
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        GetMonitorInfoA(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
-        const RECT& area = monitor.rcMonitor;
         full_screen_ = true;
         SetWindowLongPtrA(window_, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-        SetWindowPos(window_, HWND_TOP, area.left, area.top, area.right - area.left,
-                     area.bottom - area.top, SWP_FRAMECHANGED);
+        SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        placing_ = false;
+        fit_full_screen();
     } else {
         full_screen_ = false;
         SetWindowLongPtrA(window_, GWL_STYLE, window_style | WS_VISIBLE);
@@ -166,9 +197,7 @@ void Win32Host::toggle_full_screen() {
         placing_ = false;
         place_window();
     }
-    placing_ = false;
-    repaint_all_ = true;
-    update_picture();
+    InvalidateRect(window_, nullptr, FALSE);
 }
 
 }  // namespace console::win32

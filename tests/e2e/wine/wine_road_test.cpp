@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "support/skip.h"
 #include "tests/e2e/program_run.h"
 #include "tests/e2e/screen_match.h"
 #include "tests/e2e/wine_run.h"
@@ -31,7 +32,7 @@ class WineRoad : public testing::Test {
 protected:
     void SetUp() override {
         if (windows_program().empty() || wine_prefix().empty())
-            GTEST_SKIP() << "scripts/test-windows names the .exe and the Wine prefix";
+            SKIP_OR_FAIL_IN_CI("scripts/test-windows names the .exe and the Wine prefix");
     }
 };
 

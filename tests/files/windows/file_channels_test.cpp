@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/model/errors.h"
 #include "console/files/file_channels.h"
+#include "console/model/errors.h"
 #include "support/page_helpers.h"
 
 namespace {
@@ -25,10 +25,11 @@ struct DriveCFolder {
     fs::path path(const std::string& file) const { return folder.path() / file; }
 };
 
-// Another process that holds a file open for writing and shares nothing, until destroyed.
+// Another process that holds a file until destroyed: open for writing, sharing nothing; or
+// mapped into its memory (`how` "map").
 class HeldFile {
 public:
-    explicit HeldFile(const std::string& path) {
+    explicit HeldFile(const std::string& path, const std::string& how = "") {
         const std::string id = std::to_string(GetCurrentProcessId());
         const std::string ready_name = "pp-ready-" + id, release_name = "pp-release-" + id;
         ready_ = CreateEventA(nullptr, TRUE, FALSE, ready_name.c_str());
@@ -37,7 +38,7 @@ public:
         helper.resize(GetModuleFileNameA(nullptr, helper.data(), MAX_PATH));
         helper = (fs::path(helper).parent_path() / HOLD_FILE_EXE).string();
         std::string command =
-            "\"" + helper + "\" \"" + path + "\" " + ready_name + " " + release_name;
+            "\"" + helper + "\" \"" + path + "\" " + ready_name + " " + release_name + " " + how;
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
@@ -139,6 +140,52 @@ TEST(WindowsFileOpen, AFileAnotherProcessHoldsWithoutSharingGivesPermissionDenie
     // Then the open is refused and the file keeps its bytes
     EXPECT_EQ(error, 70u);
     EXPECT_EQ(files.print(1, "x", true), console::error_bad_file_number);
+}
+
+TEST(WindowsFileOpen, AFileAnotherProcessMapsIsRefusedAndKeepsItsBytes) {
+    // Given a page file that another process has mapped into its memory
+    DriveCFolder drive;
+    write_file(drive.path("page.html"), "mapped page");
+    HeldFile holder(drive.path("page.html").string(), "map");
+    ASSERT_TRUE(holder.held());
+
+    // When the page is opened
+    FileChannels files({});
+    const unsigned error = files.open_output(drive.name("page.html"), 1);
+
+    // Then emptying it is refused, the open reports it, and the file keeps its bytes
+    EXPECT_EQ(error, 70u);
+    EXPECT_EQ(files.print(1, "x", true), console::error_bad_file_number);
+    EXPECT_EQ(read_file(drive.path("page.html")), "mapped page");
+}
+
+TEST(WindowsFileOpen, ADeviceOrAStreamIsAnInvalidNameAndNothingIsWritten) {
+    struct Row {
+        const char* what;
+        std::string file;
+    };
+    const std::vector<Row> rows = {
+        {"the null device", "nul.html"},
+        {"the null device in capitals", "NUL.txt"},
+        {"a serial port", "COM1.html"},
+        {"a printer port", "lpt1.html"},
+        {"a stream of another file", "Re: Bob.html"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Given an empty folder on drive C
+        DriveCFolder drive;
+
+        // When a page of that name is opened in it
+        FileChannels files({});
+        const unsigned error = files.open_output(drive.name(row.file), 1);
+
+        // Then the name is refused before anything opens: no channel, no file, no stream
+        EXPECT_EQ(error, console::error_file_not_found);
+        EXPECT_EQ(files.print(1, "x", true), console::error_bad_file_number);
+        EXPECT_FALSE(files.written_whole(1));
+        EXPECT_TRUE(fs::is_empty(drive.folder.path()));
+    }
 }
 
 TEST(WindowsFileLocation, IsTheFullPathAsWindowsNamesIt) {

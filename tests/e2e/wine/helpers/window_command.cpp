@@ -1,23 +1,51 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Does to the program's window what the system or another program may do, from inside the
-// Wine prefix. Usage: window_command maximise | resize | end_session
+// Wine prefix, or reads what only the system knows of it. Usage: window_command COMMAND [FILE]
+//   maximise, resize, minimise, restore   as the window's buttons or another program would
+//   end_session         a log-off: the query, then its end; returns once the window answered
+//   cancelled_session   a log-off that another program cancelled: the query, then no end
+//   client FILE         writes the client area's size, "WIDTH HEIGHT", to FILE
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
+namespace {
+
+bool is(const char* command, const char* name) {
+    return std::strcmp(command, name) == 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc < 2) return 2;
+    const char* command = argv[1];
     const HWND window = FindWindowA(nullptr, "Untitled");
     if (!window) return 3;
-    if (std::strcmp(argv[1], "maximise") == 0) {
+    if (is(command, "maximise")) {
         ShowWindow(window, SW_MAXIMIZE);
-    } else if (std::strcmp(argv[1], "resize") == 0) {
+    } else if (is(command, "resize")) {
         SetWindowPos(window, nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
-    } else if (std::strcmp(argv[1], "end_session") == 0) {
+    } else if (is(command, "minimise")) {
+        ShowWindow(window, SW_MINIMIZE);
+    } else if (is(command, "restore")) {
+        ShowWindow(window, SW_RESTORE);
+    } else if (is(command, "end_session")) {
         // As the system does at log-off: ask, then tell; the second returns once the program
         // has finished with it.
         if (!SendMessageA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF)) return 4;
         SendMessageA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    } else if (is(command, "cancelled_session")) {
+        if (!SendMessageA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF)) return 4;
+        SendMessageA(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    } else if (is(command, "client") && argc == 3) {
+        RECT client{};
+        if (!GetClientRect(window, &client)) return 5;
+        FILE* out = std::fopen(argv[2], "wb");
+        if (!out) return 6;
+        std::fprintf(out, "%ld %ld\n", client.right - client.left, client.bottom - client.top);
+        std::fclose(out);
     } else {
         return 2;
     }
