@@ -245,7 +245,7 @@ void X11Host::take_events(xcb_generic_event_t* first) {
 
 void X11Host::dispatch(const xcb_generic_event_t& event) {
     const std::uint8_t type = event.response_type & 0x7F;
-    if (type == keyboard_.event_base()) {
+    if (keyboard_.started() && type == keyboard_.event_base()) {
         keyboard_.xkb_event(event);
     } else if (connection_->has_shared_memory() && type == connection_->shm_completion_event()) {
         shm_completion(event);
