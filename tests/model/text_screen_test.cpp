@@ -292,5 +292,40 @@ TEST(TextScreen, SetColourRefusesValuesOutsideZeroToThirtyOne) {
     }
 }
 
+TEST(TextScreen, SetBackgroundColoursLaterOutputAndBlankedRowsOnly) {
+    struct BackgroundCase {
+        int background = 0;
+        bool accepted = false;
+    };
+    const std::vector<BackgroundCase> cases = {
+        {0, true}, {7, true}, {15, true}, {-1, false}, {16, false}, {INT_MIN, false},
+    };
+    for (const BackgroundCase& c : cases) {
+        SCOPED_TRACE("background " + std::to_string(c.background));
+        // Given a screen with a text on its default black
+        TextScreen screen;
+        screen.print("ab", true);
+        const TextScreen before = screen;
+
+        // When
+        const bool accepted = screen.set_background(c.background);
+
+        // Then a refused colour changes nothing; an accepted one colours what is written next
+        EXPECT_EQ(accepted, c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(screen, before) << to_string(screen);
+            continue;
+        }
+        EXPECT_EQ(screen.background(), c.background);
+        EXPECT_EQ(screen.at(1, 1).background, 0) << "text already shown keeps its colour";
+        screen.print("c", false);
+        EXPECT_EQ(screen.at(2, 1).background, c.background);
+        EXPECT_EQ(screen.at(2, 2).background, 0) << "a cell not written keeps its colour";
+        screen.clear();
+        EXPECT_EQ(screen.at(25, 80).background, c.background) << "clear blanks in it";
+        EXPECT_EQ(screen.foreground(), 7);
+    }
+}
+
 }  // namespace
 }  // namespace console
