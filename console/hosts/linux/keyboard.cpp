@@ -151,6 +151,27 @@ void Keyboard::use_keymap(xkb_keymap* keymap, xkb_state* state) {
     if (compose_) xkb_compose_state_reset(compose_);
 }
 
+void Keyboard::replace_keymap(xkb_keymap* keymap) {
+    if (!state_) {
+        use_keymap(keymap);
+        return;
+    }
+    // The real modifiers (the first eight) mean the same in every keymap.
+    constexpr xkb_mod_mask_t real = 0xFF;
+    const xkb_mod_mask_t depressed = xkb_state_serialize_mods(state_, XKB_STATE_MODS_DEPRESSED);
+    const xkb_mod_mask_t latched = xkb_state_serialize_mods(state_, XKB_STATE_MODS_LATCHED);
+    const xkb_mod_mask_t locked = xkb_state_serialize_mods(state_, XKB_STATE_MODS_LOCKED);
+    const xkb_layout_index_t depressed_group =
+        xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_DEPRESSED);
+    const xkb_layout_index_t latched_group =
+        xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_LATCHED);
+    const xkb_layout_index_t locked_group =
+        xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_LOCKED);
+    use_keymap(keymap);
+    update_modifiers(depressed & real, latched & real, locked & real, depressed_group,
+                     latched_group, locked_group);
+}
+
 void Keyboard::update_modifiers(xkb_mod_mask_t depressed, xkb_mod_mask_t latched,
                                 xkb_mod_mask_t locked, xkb_layout_index_t depressed_group,
                                 xkb_layout_index_t latched_group, xkb_layout_index_t locked_group) {

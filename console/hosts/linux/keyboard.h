@@ -48,6 +48,10 @@ public:
     // from the server); with no state a fresh one is made. Both are referenced, not adopted:
     // the caller unreferences its own. A pending compose sequence is dropped.
     void use_keymap(xkb_keymap* keymap, xkb_state* state = nullptr);
+    // A new keymap while keys come (the window system's keymap or keyboard changed): the
+    // modifiers and layout the keyboard has now carry over, as they stand after the events
+    // already handled, not as the window system has them by the time it is asked.
+    void replace_keymap(xkb_keymap* keymap);
     bool has_keymap() const { return state_ != nullptr; }
 
     // The modifiers and layout group as the window system reports them after each change.

@@ -11,6 +11,13 @@
 
 namespace console::x11 {
 
+namespace {
+
+// Up to a row of cells at the picture's own size is sent in the request.
+constexpr std::size_t copied_bytes = 640 * 16 * 4;
+
+}  // namespace
+
 WindowPixels::WindowPixels(Connection& connection, xcb_window_t window)
     : connection_(connection), window_(window), sharing_refused_(!connection.has_shared_memory()) {}
 
@@ -86,7 +93,11 @@ bool WindowPixels::resize(int width, int height) {
 void WindowPixels::show(Rect rect) {
     if (rect.empty() || !pixels_) return;
     xcb_connection_t* c = connection_.xcb();
-    if (segment_) {
+    // A few cells (an echo, the cursor's blink) travel in the request itself: as quick as
+    // shared memory for so few pixels, and no completion event wakes the window again.
+    const std::size_t bytes =
+        static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4;
+    if (segment_ && bytes > copied_bytes) {
         xcb_shm_put_image(
             c, window_, gc_, static_cast<std::uint16_t>(width_),
             static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(rect.x),

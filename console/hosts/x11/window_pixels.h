@@ -12,9 +12,9 @@
 namespace console::x11 {
 
 // A window's pixels on the client's side, at the window's size, and the way they reach the
-// window: from shared memory (MIT-SHM), which the server reads in place, or where the server
-// cannot share memory (a remote display, a container) in put_image requests of the size the
-// server takes.
+// window: from shared memory (MIT-SHM), which the server reads in place, or in put_image
+// requests of the size the server takes: for a few cells, and where the server cannot share
+// memory (a remote display, a container).
 class WindowPixels {
 public:
     WindowPixels(Connection& connection, xcb_window_t window);

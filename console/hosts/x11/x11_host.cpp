@@ -97,7 +97,6 @@ private:
     void shm_completion(const xcb_generic_event_t& event);
 
     void deliver(const KeyDown& down);
-    void ready_keyboard();
     void connection_lost();
     void open_box_if_asked();
     void answer_box(BoxAnswer answer);
@@ -163,8 +162,10 @@ bool X11Host::open(std::string& why) {
         why = "no event file descriptor for the window thread";
         return false;
     }
-    if (!x11::X11Keyboard::server_has_xkb(connection_->xcb())) {
-        why = "the X server has no keyboard extension (XKB)";
+    // The keymap and the keyboard's state are read, and their changes asked for, before any
+    // key can come: a key pressed earlier would be read in a state that has moved on since.
+    if (!keyboard_.start(connection_->xcb())) {
+        why = "the X server's keyboard cannot be read (XKB)";
         return false;
     }
     window_ = std::make_unique<x11::MainWindow>(*connection_, connection_->density_factor());
@@ -195,9 +196,9 @@ int X11Host::run(const Program& program) {
     while (!ended_) {
         open_box_if_asked();
         paint();
-        // The keyboard's keymap and compose table wait until the window shows its first
-        // picture: no key can come before, and the picture comes sooner.
-        if (!keyboard_.started() && !frame_.whole_due()) ready_keyboard();
+        // The compose table waits until the window shows its first picture, which comes
+        // sooner; the first character key reads it otherwise.
+        if (!frame_.whole_due()) keyboard_.load_compose();
         if (ended_) break;
         wait();
     }
@@ -245,7 +246,7 @@ void X11Host::take_events(xcb_generic_event_t* first) {
 
 void X11Host::dispatch(const xcb_generic_event_t& event) {
     const std::uint8_t type = event.response_type & 0x7F;
-    if (keyboard_.started() && type == keyboard_.event_base()) {
+    if (type == keyboard_.event_base()) {
         keyboard_.xkb_event(event);
     } else if (connection_->has_shared_memory() && type == connection_->shm_completion_event()) {
         shm_completion(event);
@@ -254,14 +255,8 @@ void X11Host::dispatch(const xcb_generic_event_t& event) {
     }
 }
 
-void X11Host::ready_keyboard() {
-    if (!keyboard_.started() && !keyboard_.start(connection_->xcb()))
-        std::fprintf(stderr, "The keyboard cannot be read: keys give no characters\n");
-}
-
 void X11Host::key_press(const xcb_generic_event_t& event) {
     LATENCY_PROBE(key_event);
-    ready_keyboard();
     const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
     const KeyDown down = keyboard_.press(key.detail);
     if (box_has(key.event)) {

@@ -36,11 +36,6 @@ struct XkbAny {
 
 }  // namespace
 
-bool X11Keyboard::server_has_xkb(xcb_connection_t* connection) {
-    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
-    return xkb && xkb->present;
-}
-
 bool X11Keyboard::start(xcb_connection_t* connection) {
     connection_ = connection;
     if (!keyboard_.context()) return false;
@@ -66,15 +61,21 @@ bool X11Keyboard::start(xcb_connection_t* connection) {
         xcb_xkb_per_client_flags(connection, static_cast<xcb_xkb_device_spec_t>(device_),
                                  detectable, detectable, 0, 0, 0),
         nullptr));
-    if (!read_keymap()) return false;
-    keyboard_.load_compose();
-    return true;
+    return read_keymap(true);
 }
 
-bool X11Keyboard::read_keymap() {
+bool X11Keyboard::read_keymap(bool with_state) {
     xkb_keymap* keymap = xkb_x11_keymap_new_from_device(keyboard_.context(), connection_, device_,
                                                         XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap) return false;
+    if (!with_state) {
+        // Later, the server's state may be ahead of the keys still waiting to be read (the
+        // first key of another device brings a new keyboard): the state the keys already
+        // read left carries over, and StateNotify goes on from there.
+        keyboard_.replace_keymap(keymap);
+        xkb_keymap_unref(keymap);
+        return true;
+    }
     xkb_state* state = xkb_x11_state_new_from_device(keymap, connection_, device_);
     if (!state) {
         xkb_keymap_unref(keymap);
@@ -93,11 +94,11 @@ void X11Keyboard::xkb_event(const xcb_generic_event_t& event) {
         case XCB_XKB_NEW_KEYBOARD_NOTIFY: {
             const auto& changed =
                 reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(event);
-            if (changed.changed & XCB_XKB_NKN_DETAIL_KEYCODES) read_keymap();
+            if (changed.changed & XCB_XKB_NKN_DETAIL_KEYCODES) read_keymap(false);
             break;
         }
         case XCB_XKB_MAP_NOTIFY:
-            read_keymap();
+            read_keymap(false);
             break;
         case XCB_XKB_STATE_NOTIFY: {
             const auto& state = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event);

@@ -19,12 +19,11 @@ class X11Keyboard {
 public:
     explicit X11Keyboard(const std::string& locale) : keyboard_(locale) {}
 
-    // Whether the server has XKB, which the keyboard needs.
-    static bool server_has_xkb(xcb_connection_t* connection);
-    // Sets up XKB on the connection and reads the keymap and the compose table; false when the
-    // server's keyboard cannot be read after all.
+    // Sets up XKB on the connection and reads the keymap and the keyboard's state; false when
+    // the server's keyboard cannot be read.
     bool start(xcb_connection_t* connection);
-    bool started() const { return connection_ != nullptr; }
+    // Reads the compose table (a few milliseconds), once the window shows.
+    void load_compose() { keyboard_.load_compose(); }
     // The first event code of XKB's events on this connection.
     std::uint8_t event_base() const { return event_base_; }
     // One of XKB's events: the keymap or the state changed.
@@ -38,7 +37,8 @@ public:
     void focus_lost();
 
 private:
-    bool read_keymap();
+    // The keymap, and at the start the keyboard's state, read from the server.
+    bool read_keymap(bool with_state);
 
     xcb_connection_t* connection_ = nullptr;
     std::int32_t device_ = -1;

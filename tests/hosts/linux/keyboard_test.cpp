@@ -336,3 +336,29 @@ TEST(BoxPress, NamesTheKeysAMessageBoxTellsApart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Keyboard, ANewKeymapKeepsTheModifiersTheKeysSoFarLeft) {
+    // Given Shift held on a US keymap
+    Keyboard keyboard("C");
+    Layout layout(keyboard, "us");
+    layout.run({press("LFSH")});
+
+    // When the window system hands over a new keymap (a German one) while keys still come
+    const xkb_rule_names names{"evdev", "pc105", "de", "", ""};
+    xkb_keymap* german =
+        xkb_keymap_new_from_names(keyboard.context(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    ASSERT_NE(nullptr, german);
+    keyboard.replace_keymap(german);
+
+    // Then Shift still holds: the key of Z on the German keymap gives a capital Y, and Y's
+    // key a capital Z
+    EXPECT_EQ(describe({byte('Y')}),
+              describe({keyboard.key_down(xkb_keymap_key_by_name(german, "AB01"))}));
+    EXPECT_EQ(describe({byte('Z')}),
+              describe({keyboard.key_down(xkb_keymap_key_by_name(german, "AD06"))}));
+    xkb_keymap_unref(german);
+}
+
+}  // namespace
