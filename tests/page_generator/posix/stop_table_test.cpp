@@ -14,6 +14,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -257,7 +258,8 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
         }
 
         // Held: the stop comes as the program thread enters the write that the full pipe holds.
-        page_tests::WriteWatch watch(before, [&] { stop(run.window()); });
+        std::optional<page_tests::WriteWatch> watch;
+        if (c.moment == Moment::in_write) watch.emplace(page, before, [&] { stop(run.window()); });
         if (c.moment == Moment::before_start) stop(run.window());
         if (c.moment == Moment::write_page_alone) {
             page_generator::PageAnswers a{answers[0], answers[1], answers[2], answers[3],
@@ -269,7 +271,7 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
         } else if (c.moment == Moment::in_write) {
             run.start([&watch](console::Console& console) {
                 // Without the filter the held write is never seen, and the test says so.
-                if (!watch.watch_this_thread()) ADD_FAILURE() << "the system refused the filter";
+                if (!watch->watch_this_thread()) ADD_FAILURE() << "the system refused the filter";
                 page_generator::run_questionnaire(console);
             });
         } else {
@@ -303,7 +305,7 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
             ASSERT_TRUE(run.hurry_until([&](const TextScreen&) { return stopped.load(); }));
         }
         if (c.moment == Moment::in_write) {
-            ASSERT_TRUE(watch.wait_until_seen()) << "the held write never came";
+            ASSERT_TRUE(watch->wait_until_seen()) << "the held write never came";
         }
         std::string carried;
         if (reader >= 0) {
