@@ -230,7 +230,11 @@ std::string repeat(char c, int count) {
 
 std::string numbered_lines(int count) {
     std::string text;
-    for (int n = 1; n <= count; ++n) text += (n > 1 ? "\n" : "") + ("line " + std::to_string(n));
+    for (int n = 1; n <= count; ++n) {
+        if (n > 1) text += '\n';
+        text += "line ";
+        text += std::to_string(n);
+    }
     return text;
 }
 
