@@ -14,10 +14,13 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "page_generator/posix/write_watch.h"
+#include "page_generator/run_questionnaire.h"
 #include "page_generator/write_page.h"
 #include "support/test_host.h"
 #include "tests/e2e/driver/program_texts.h"
@@ -187,14 +190,6 @@ std::vector<StopCase> stop_cases() {
     return cases;
 }
 
-// The system call a thread of this process is in, by its number; -1 when running.
-long system_call_of(pid_t thread) {
-    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
-    std::string first;
-    in >> first;
-    return first == "running" || first.empty() ? -1 : std::stol(first);
-}
-
 struct Stopper {
     bool with_break = false;
     void operator()(console::WindowSide& c) const {
@@ -228,11 +223,9 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
                      (c.note[0] ? std::string(": ") + c.note : ""));
         TestRun run;
         const fs::path page = run.drive_c() / page_name;
-        std::atomic<pid_t> program_thread{0};
         std::atomic<int> marks{0};
         std::atomic<bool> stopped{false};
         run.on_publish([&](const TextScreen& s) {
-            program_thread = gettid();
             if (c.moment == Moment::on_publish && c.mark(s) && ++marks == c.occurrence) {
                 stop(run.window());
                 stopped = true;
@@ -243,13 +236,13 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
         // held write, so that the held write waits until the test reads.
         int reader = -1;
         std::size_t filler = 0;
+        std::size_t before = 0;
         if (c.moment == Moment::in_write) {
             ASSERT_EQ(mkfifo(page.c_str(), 0600), 0);
             reader = open(page.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             ASSERT_GE(reader, 0);
             ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
-            const std::size_t before =
-                page_through(c.held_after).size() + (c.n == 21 ? records[6].size() : 0);
+            before = page_through(c.held_after).size() + (c.n == 21 ? records[6].size() : 0);
             filler = 4096 - before - c.held_length + 1;
             const int writer = open(page.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             ASSERT_GE(writer, 0);
@@ -258,6 +251,9 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
             close(writer);
         }
 
+        // Held: the stop comes as the program thread enters the write that the full pipe holds.
+        std::optional<page_tests::WriteWatch> watch;
+        if (c.moment == Moment::in_write) watch.emplace(page, before, [&] { stop(run.window()); });
         if (c.moment == Moment::before_start) stop(run.window());
         if (c.moment == Moment::write_page_alone) {
             page_generator::PageAnswers a{answers[0], answers[1], answers[2], answers[3],
@@ -265,6 +261,12 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
             run.start([a, stop, &run](console::Console& console) {
                 stop(run.window());
                 page_generator::write_page(console, a);
+            });
+        } else if (c.moment == Moment::in_write) {
+            run.start([&watch](console::Console& console) {
+                // Without the filter the held write is never seen, and the test says so.
+                if (!watch->watch_this_thread()) ADD_FAILURE() << "the system refused the filter";
+                page_generator::run_questionnaire(console);
             });
         } else {
             run.start_questionnaire();
@@ -297,15 +299,8 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
             ASSERT_TRUE(run.hurry_until([&](const TextScreen&) { return stopped.load(); }));
         }
         if (c.moment == Moment::in_write) {
-            // Held: the program thread sits in write(2) on the full pipe. Nothing tells of
-            // that but the system, so the test looks every millisecond.
-            const auto deadline = TestRun::Clock::now() + TestRun::patience;
-            while (system_call_of(program_thread) != SYS_write && TestRun::Clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ASSERT_EQ(system_call_of(program_thread), SYS_write);
-            stop(run.window());
+            ASSERT_TRUE(watch->wait_until_seen()) << "the held write never came";
         }
-
         std::string carried;
         if (reader >= 0) {
             carried = drain(reader);
