@@ -111,9 +111,11 @@ void WaylandRun::click_at(int x, int y) {
 }
 
 void WaylandRun::park_pointer() {
-    // The compositor draws the pointer on its screen while the X server's pointer is over it:
-    // it waits in the X server's margin, where the compositor draws none.
+    // The compositor keeps the pointer where it last saw it inside its screen, over whatever
+    // was under it there: it leaves any window through the top right corner, which no window
+    // covers and whose pixels the captures leave out, and then waits in the X server's margin.
     const XWindowAttributes screen = x_.attributes(screen_);
+    x_.point_at(screen_, screen.width - 1, 0);
     x_.point_at(screen_, screen.width + 16, screen.height + 16);
 }
 
