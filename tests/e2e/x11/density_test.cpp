@@ -29,8 +29,10 @@ TEST(Density, At192DpiFullScreenGoesBackToTheDoubledSize) {
     X11Run run({.window_manager = true, .resources = "Xft.dpi:\t192\n"});
     ASSERT_TRUE(run.x().await([&] { return run.x().has_size(run.window(), 1280, 800); }));
 
-    // When Alt+Enter goes to full screen and back
+    // When Alt+Enter goes to full screen (where the first question shows: the title's second
+    // may be over before the window manager has made the view full screen) and back
     run.key("Alt_L+Return");
+    run.expected().question(0);
     ASSERT_EQ("", run.await_full_screen());
     run.key("Alt_L+Return");
 
