@@ -69,6 +69,10 @@ TEST_F(WineWindow, WithoutADisplayTheProgramExitsOneWithALine) {
     const std::string errors = read_file(scratch.path() / "stderr");
     EXPECT_EQ(0u, errors.find("The window cannot be opened")) << errors;
     EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << errors;
+    // The prefix's server and desktop, started here without a display, end before the next
+    // run, which would otherwise find a desktop that cannot open its window either.
+    Child server({"wineserver", "-w"}, {"WINEPREFIX=" + wine_prefix().string()}, "/");
+    EXPECT_EQ(0, server.wait_exit());
 }
 
 }  // namespace
