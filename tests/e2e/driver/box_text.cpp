@@ -110,6 +110,11 @@ std::string answer_box(XSession& x, const std::string& title, const std::vector<
             text += "\n  |" + row + "|";
         return "the box \"" + title + "\" does not show:" + text;
     }
+    // A key answers the box once the box has the keyboard, which it takes as it maps (or the
+    // window manager gives it, a moment later): a key typed before goes to the main window.
+    if ((reply == Reply::enter || reply == Reply::n_key) &&
+        !x.await([&] { return x.input_focus() == *box; }, deadline_after(), ends))
+        return "the box \"" + title + "\" never had the keyboard";
     switch (reply) {
         case Reply::enter:
             x.key("Return");
