@@ -55,7 +55,7 @@ std::vector<bench::Summary> time_start_ups(e2e::XSession& x, const std::string& 
 struct Running {
     const Subject* subject = nullptr;
     std::optional<bench::Started> started;
-    std::unique_ptr<bench::DamageWatch> damage;
+    std::unique_ptr<e2e::DamageWatch> damage;
     bench::Typing typing;
     std::size_t line = 0;
     std::size_t stroke = 0;
@@ -118,7 +118,7 @@ std::array<Figures, 3> run_side_by_side(e2e::XSession& x, const std::string& dis
 
     say("typing...");
     for (Running& run : runs)
-        run.damage = std::make_unique<bench::DamageWatch>(x.display(), run.started->window);
+        run.damage = std::make_unique<e2e::DamageWatch>(x.display(), run.started->window);
     for (bool typed = true; typed;) {
         typed = false;
         for (Running& run : runs) typed = take_turn(x, run) || typed;
@@ -143,7 +143,7 @@ std::array<Figures, 3> run_side_by_side(e2e::XSession& x, const std::string& dis
         figures[s].peak_kib = bench::peak_resident_kib(pids[s]);
     if (figures[0].idle_end) {
         bench::tap(x.display(), XK_space);
-        runs[0].started->process.wait_exit(2s);
+        runs[0].started->process.wait_exit(e2e::deadline_after(2s));
         figures[0].breakdown = bench::break_down(marks, runs[0].typing.spans);
     }
     return figures;

@@ -13,7 +13,7 @@
 
 #include "bench/measure.h"
 #include "bench/runner.h"
-#include "tests/e2e/wayland_run.h"
+#include "tests/e2e/driver/wayland_run.h"
 
 namespace {
 
@@ -166,7 +166,7 @@ int main() {
         std::printf("load average %s\n", bench::load_average().c_str());
         e2e::XServer server(1024 + 64, 768 + 64);
         e2e::XSession x(server.display());
-        e2e::Compositor compositor(server.display(), {});
+        e2e::Compositor compositor(server.display(), {.width = 1024, .height = 768});
         x.wait_window("Weston Compositor - screen0");
         const bench::Subject ours = bench::our_program(program, bench::our_answers());
         std::vector<Sample> on_wayland, on_x11;

@@ -14,16 +14,12 @@ target_link_libraries(floor_client PRIVATE PkgConfig::FLOOR_XCB)
 add_executable(bench_latency
     bench_latency.cpp
     breakdown.cpp
-    damage.cpp
     measure.cpp
     report.cpp
     runner.cpp
     subjects.cpp)
-find_package(X11 REQUIRED)
-if(NOT X11_Xdamage_FOUND)
-    message(FATAL_ERROR "The benchmark needs the DAMAGE extension's library (Debian: libxdamage-dev)")
-endif()
-target_link_libraries(bench_latency PRIVATE e2e_driver console_model ${X11_Xdamage_LIB})
+# The end-to-end driver brings the DAMAGE watch that the bench waits on.
+target_link_libraries(bench_latency PRIVATE e2e_driver console_model)
 target_compile_definitions(bench_latency PRIVATE
     PERSONAL_PAGE_PROGRAM="$<TARGET_FILE:personal_page>"
     FLOOR_CLIENT="$<TARGET_FILE:floor_client>")
@@ -31,8 +27,8 @@ add_dependencies(bench_latency personal_page floor_client)
 
 # The program under a Wayland compositor beside the same program on X11: start-up, memory and
 # the program's part of an echo.
-add_executable(bench_wayland bench_wayland.cpp measure.cpp runner.cpp subjects.cpp damage.cpp)
-target_link_libraries(bench_wayland PRIVATE e2e_driver console_model ${X11_Xdamage_LIB})
+add_executable(bench_wayland bench_wayland.cpp measure.cpp runner.cpp subjects.cpp)
+target_link_libraries(bench_wayland PRIVATE e2e_driver console_model)
 target_compile_definitions(bench_wayland PRIVATE
     PERSONAL_PAGE_PROGRAM="$<TARGET_FILE:personal_page>")
 add_dependencies(bench_wayland personal_page)

@@ -29,22 +29,33 @@ std::optional<Started> start(e2e::XSession& x, const std::string& display, const
 
 bool wait_for_ink(e2e::XSession& x, Window window, int row, int column,
                   e2e::Clock::duration limit) {
-    return e2e::wait_until(
+    x.watch_drawing(window);
+    const bool inked = x.await(
         [&] {
             const Patch cell = grab_cell(x.display(), window, row, column);
             return !cell.pixels.empty() && !cell.uniform();
         },
-        limit);
+        e2e::deadline_after(limit));
+    x.forget_drawing(window);
+    return inked;
 }
 
 namespace {
+
+// Whether a damaged rectangle covers any pixel of a cell (row and column from 1).
+bool touches_cell(const XRectangle& area, int row, int column) {
+    const int left = (column - 1) * cell_width, top = (row - 1) * 16;
+    return area.x < left + cell_width && area.x + area.width > left &&
+           area.y < top + cell_rows_looked_at && area.y + area.height > top;
+}
 
 bool shows_character(const Patch& now, const Patch& before) {
     return !now.pixels.empty() && now != before && !now.uniform();
 }
 
 // Sleeps on the connection until a damage that touches the cell shows the character.
-std::optional<Clock::time_point> wait_damage(Display* display, Window window, DamageWatch& damage,
+std::optional<Clock::time_point> wait_damage(Display* display, Window window,
+                                             e2e::DamageWatch& damage,
                                              const Stroke& stroke, const Patch& before,
                                              Clock::time_point deadline, Patch& now) {
     while (auto seen = damage.next(deadline)) {
@@ -58,7 +69,7 @@ std::optional<Clock::time_point> wait_damage(Display* display, Window window, Da
 }  // namespace
 
 bool type_strokes(e2e::XSession& x, Window window, const Line& line, std::size_t first,
-                  std::size_t last, DamageWatch& damage, Typing& typing) {
+                  std::size_t last, e2e::DamageWatch& damage, Typing& typing) {
     Display* display = x.display();
     if (first == 0 && line.ready_row &&
         !wait_for_ink(x, window, line.ready_row, line.ready_column, 5s)) {

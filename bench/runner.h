@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "bench/breakdown.h"
-#include "bench/damage.h"
 #include "bench/measure.h"
 #include "bench/subjects.h"
-#include "tests/e2e/processes.h"
-#include "tests/e2e/x_session.h"
+#include "tests/e2e/driver/damage.h"
+#include "tests/e2e/driver/processes.h"
+#include "tests/e2e/driver/x_session.h"
 
 namespace bench {
 
@@ -40,9 +40,10 @@ struct Typing {
 // never got ready. Each key's time ends when the window reports the drawing that shows the
 // character, read once per damage that touches its cell.
 bool type_strokes(e2e::XSession& x, Window window, const Line& line, std::size_t first,
-                  std::size_t last, DamageWatch& damage, Typing& typing);
+                  std::size_t last, e2e::DamageWatch& damage, Typing& typing);
 
-// Waits until the cell shows something other than one flat colour.
+// Waits until the cell shows something other than one flat colour, looking again each time the
+// window is drawn.
 bool wait_for_ink(e2e::XSession& x, Window window, int row, int column, e2e::Clock::duration limit);
 
 // What each process uses while all are left alone for the same `period`.

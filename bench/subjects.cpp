@@ -3,7 +3,7 @@
 
 #include "console/model/picture.h"
 #include "console/model/text_screen.h"
-#include "tests/e2e/program_run.h"
+#include "tests/e2e/driver/program_texts.h"
 
 namespace bench {
 
@@ -23,8 +23,8 @@ Patch cell_of(const console::Picture& picture, int row, int column) {
 
 bool title_shown(Display* display, Window window) {
     // The title's glyphs, columns 23 to 43 of the first row.
-    const int first = static_cast<int>(e2e::title_line.find_first_not_of(' '));
-    const int length = static_cast<int>(e2e::title_line.size()) - first;
+    const int first = static_cast<int>(program_texts::title_line.find_first_not_of(' '));
+    const int length = static_cast<int>(program_texts::title_line.size()) - first;
     return grab(display, window, first * cell_width, 0, length * cell_width, 16)
         .contains(light_green);
 }
@@ -77,7 +77,7 @@ std::vector<Line> lines_on_rows(const Lines& typed) {
 }  // namespace
 
 Lines our_answers() {
-    return typed_lines(e2e::questions.size(), our_answer_length);
+    return typed_lines(program_texts::questions.size(), our_answer_length);
 }
 
 Lines row_lines_typed() {
@@ -88,10 +88,10 @@ Subject our_program(const std::string& path, const Lines& typed) {
     Subject subject{"ours", {path}, "Untitled", title_shown, {}};
     // The screen as the program builds it, so that every echo's cell and pixels are known.
     console::TextScreen screen;
-    screen.set_colour(e2e::light_green);
+    screen.set_colour(program_texts::light_green);
     for (std::size_t q = 0; q < typed.size(); ++q) {
         Line line{screen.row(), 1, {}};
-        screen.print(e2e::questions[q], false);
+        screen.print(program_texts::questions[q], false);
         screen.print("? ", false);
         for (const char c : typed[q]) {
             screen.print(std::string_view(&c, 1), false);

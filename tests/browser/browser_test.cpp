@@ -12,6 +12,7 @@
 
 #include <set>
 
+#include "console/model/code_page.h"
 #include "tests/browser/chromium.h"
 #include "tests/browser/dom.h"
 #include "tests/browser/typed_page.h"
@@ -68,7 +69,7 @@ TEST_P(PageInBrowser, ShowsTheTemplateWithEveryAnswerAsTyped) {
     const auto& [name, text_colour, background, font, email, age, food] = answers;
 
     // Given the page that the real program wrote from these typed answers
-    e2e::ProgramRun run;
+    e2e::X11Run run;
     const std::filesystem::path page = write_page(run, answers);
     ASSERT_TRUE(std::filesystem::is_regular_file(page)) << page;
 
@@ -105,15 +106,16 @@ TEST(PageBytes, EveryCharacterOfWindows1252ReachesThePageAsItsByte) {
     for (std::size_t index = 0; index < answers.size(); ++index) bytes[index] = answers[index];
     std::size_t field = 0;
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
-        const char32_t character = windows_1252_character(static_cast<unsigned char>(byte));
-        if (!character) continue;
+        // The five bytes that stand for no character read as the C1 controls of their value.
+        const char32_t character = console::from_windows_1252(static_cast<std::uint8_t>(byte));
+        if (character == static_cast<char32_t>(byte) && byte < 0xA0) continue;
         answers[field] += utf8(character);
         bytes[field] += static_cast<char>(byte);
         field = (field + 1) % answers.size();
     }
 
     // When they are typed into the real program
-    e2e::ProgramRun run;
+    e2e::X11Run run;
     const std::filesystem::path page = write_page(run, answers);
 
     // Then the page holds each as its Windows-1252 byte, exactly where the template puts it

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tests/e2e/processes.h"
+#include "tests/e2e/driver/processes.h"
 
 namespace browser {
 

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     const browser::Answers typical = {"Ann O'Lee",       "navy", "ivory",       "Courier",
                                       "ann@example.org", "42",   "Fish & chips"};
     try {
-        e2e::ProgramRun run;
+        e2e::X11Run run;
         const std::filesystem::path page = browser::write_page(run, typical);
         std::filesystem::create_directories(file.parent_path());
         browser::screenshot(page, file, 640, 200);

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/box_text.h"
-#include "tests/e2e/program_run.h"
+#include "tests/e2e/driver/box_text.h"
+#include "tests/e2e/driver/program_run.h"
 
 namespace e2e {
 namespace {
+
+using namespace program_texts;
 
 const std::array<std::string, 7> answers = {
     "soak", "navy", "ivory", "Courier", "s@example.org", "42", "Fish & chips",
@@ -41,6 +43,12 @@ bool row_shows(XSession& x, Window window, int row, const std::string& text) {
     return read_row(x.capture(window), row).starts_with(text);
 }
 
+// Waits, looking again each time the window is drawn, until the row shows the text.
+bool await_row(XSession& x, Window window, int row, const std::string& text, Child& program) {
+    return x.await([&] { return row_shows(x, window, row, text); }, deadline_after(),
+                   {program.exit_fd()});
+}
+
 class Soak {
 public:
     Soak() : x_(server_.display()) {}
@@ -49,12 +57,10 @@ public:
     // through the closing waits, a key at the end prompt.
     Outcome road() {
         return run([&](Child& program, Window window, const std::filesystem::path& drive_c) {
-            if (!wait_until([&] { return row_shows(x_, window, 1, title_line); }))
+            if (!await_row(x_, window, 1, title_line, program))
                 return hung("the title never showed");
             for (std::size_t q = 0; q < 7; ++q) {
-                if (q > 0 && !wait_until([&] {
-                        return row_shows(x_, window, static_cast<int>(q) + 1, questions[q]);
-                    }))
+                if (q > 0 && !await_row(x_, window, static_cast<int>(q) + 1, questions[q], program))
                     return hung("question " + std::to_string(q + 1) + " never showed");
                 x_.type(answers[q] + "\r");
             }
@@ -71,30 +77,25 @@ public:
     // of the writes; or the first answered No.
     Outcome boxes(bool yes, int& shown) {
         return run([&](Child& program, Window window, const std::filesystem::path& drive_c) {
-            if (!wait_until([&] { return row_shows(x_, window, 1, title_line); }))
+            if (!await_row(x_, window, 1, title_line, program))
                 return hung("the title never showed");
             for (std::size_t q = 0; q < 7; ++q) {
-                if (q > 0 && !wait_until([&] {
-                        return row_shows(x_, window, static_cast<int>(q) + 1, questions[q]);
-                    }))
+                if (q > 0 && !await_row(x_, window, static_cast<int>(q) + 1, questions[q], program))
                     return hung("question " + std::to_string(q + 1) + " never showed");
                 x_.type(q == 0 ? "nofolder\\x\r" : "z\r");
             }
-            const auto report = [](int statement, const std::string& message) {
-                return std::vector<std::string>{
-                    "Line: " + std::to_string(statement) + " (in main module)", message,
-                    "Continue?"};
-            };
-            if (std::string box =
-                    answer_box(x_, "Unhandled Error #76", report(13, "Path not found"), yes);
+            const Report first = path_not_found();
+            if (std::string box = answer_box(x_, first.title(), first.lines(),
+                                             yes ? Reply::enter : Reply::n_key, 1,
+                                             {program.exit_fd()});
                 !box.empty())
                 return hung(box);
             ++shown;
             if (yes) {
-                for (int statement = 14; statement <= 20; ++statement) {
-                    if (std::string box =
-                            answer_box(x_, "Unhandled Error #52",
-                                       report(statement, "Bad file name or number"), true);
+                for (unsigned statement = 14; statement <= 20; ++statement) {
+                    const Report write = write_report(statement);
+                    if (std::string box = answer_box(x_, write.title(), write.lines(),
+                                                     Reply::enter, 1, {program.exit_fd()});
                         !box.empty())
                         return hung(box);
                     ++shown;
@@ -117,10 +118,11 @@ private:
                       drive_c.path(), scratch.path() / "stderr");
         Window window = 0;
         try {
-            window = x_.wait_window("Untitled");
+            window = x_.wait_window("Untitled", deadline_after(), {program.exit_fd()});
         } catch (const std::exception& e) {
             return hung(std::string("no window: ") + e.what());
         }
+        x_.watch_drawing(window);
         x_.focus(window);
         Outcome outcome = steps(program, window, drive_c.path());
         if (outcome.failure.empty()) {
@@ -134,17 +136,21 @@ private:
         if (outcome.failure.empty() && !errors.empty()) outcome.failure = "stderr: " + errors;
         // The window's name stays until the process is gone; the next run must not find it.
         program.terminate();
-        wait_until([&] { return !x_.exists(window); });
+        x_.await([&] { return !x_.exists(window); });
+        x_.forget_drawing(window);
         return outcome;
     }
 
     Outcome hurry_to_the_end(Child& program, Window window) {
-        if (!wait_until([&] {
-                if (!program.running()) return true;
-                if (row_shows(x_, window, console::prompt_row, end_prompt)) return true;
-                x_.key("Shift_L");
-                return false;
-            }))
+        // A Shift after each drawing of the window shortens the wait it shows.
+        if (!x_.await(
+                [&] {
+                    if (!program.running()) return true;
+                    if (row_shows(x_, window, console::prompt_row, end_prompt)) return true;
+                    x_.key("Shift_L");
+                    return false;
+                },
+                deadline_after(), {program.exit_fd()}))
             return hung("the end prompt never showed");
         if (!program.running()) return Outcome{"the program ended before its prompt"};
         x_.type("x");

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/e2e/program_run.h"
+#include "tests/e2e/driver/x11_run.h"
 
 namespace {
 
@@ -25,28 +25,15 @@ void smoke(const std::filesystem::path& package) {
     const std::filesystem::path program = root.path() / "usr" / "bin" / "personal_page";
     check(std::filesystem::is_regular_file(program), "the package has no usr/bin/personal_page");
 
-    XServer server;
-    XSession x(server.display());
-    TempFolder drive_c;
-    TempFolder scratch;
-    Child run({program.string()},
-              {"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}, drive_c.path(),
-              scratch.path() / "stderr");
-    const Window window = x.wait_window("Untitled");
-
-    console::TextScreen first_question;
-    first_question.set_colour(light_green);
-    first_question.print(questions[0] + "? ", false);
-    first_question.show_cursor(true);
-    const std::string differences = await_screen(x, window, first_question);
+    X11Run run({.program = program});
+    const std::string differences = run.await_question(0);
     check(differences.empty(), "the first question did not show:\n" + differences);
 
-    x.request_close(window);
-    const std::optional<int> code = run.wait_exit();
-    check(code == 0, "the close request did not end the program with 0");
-    const std::string errors = read_file(scratch.path() / "stderr");
+    run.close();
+    check(run.exit_code() == 0, "the close request did not end the program with 0");
+    const std::string errors = run.errors();
     check(errors.empty(), "the program wrote to standard error: " + errors);
-    check(entries(drive_c.path()).empty(), "a close request during a question wrote a file");
+    check(run.new_files().empty(), "a close request during a question wrote a file");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "page_generator/page_answers.h"
 #include "page_generator/write_page.h"
 #include "support/test_host.h"
+#include "tests/e2e/driver/program_texts.h"
 
 namespace page_tests {
 
@@ -86,21 +87,16 @@ inline std::string screen_text(const console::TextScreen& screen, int first_row,
 
 // Types each answer once its question is on the screen; the key buffer holds only 15 keys.
 inline bool answer_questions(testing_support::TestRun& run, const PageAnswers& answers) {
-    const std::array<std::pair<std::string, const Text*>, 7> questions = {{
-        {"Please enter your name", &answers.name},
-        {"Page will be displayed in what color letters?", &answers.text_colour},
-        {"Page background color will be:", &answers.background_colour},
-        {"Please, state a font type:", &answers.font},
-        {"Please enter your e-mail:", &answers.email},
-        {"Specify an age:", &answers.age},
-        {"Please state your favorite food:", &answers.food},
-    }};
-    for (const auto& [question, answer] : questions) {
+    const std::array<const Text*, 7> in_order = {
+        &answers.name, &answers.text_colour, &answers.background_colour, &answers.font,
+        &answers.email, &answers.age, &answers.food};
+    for (std::size_t index = 0; index < in_order.size(); ++index) {
+        const std::string& question = program_texts::questions[index];
         const bool shown = run.wait_for_screen([&](const console::TextScreen& s) {
             return screen_text(s, 1, 24).find(question) != std::string::npos;
         });
         if (!shown) return false;
-        run.type(*answer + "\r");
+        run.type(*in_order[index] + "\r");
     }
     return true;
 }

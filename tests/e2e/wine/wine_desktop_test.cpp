@@ -14,14 +14,14 @@
 
 #include "console/model/picture.h"
 #include "support/skip.h"
-#include "tests/e2e/program_run.h"
-#include "tests/e2e/screen_match.h"
-#include "tests/e2e/wine_run.h"
+#include "tests/e2e/driver/wine_run.h"
 
 namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
+
+using namespace program_texts;
 
 class WineDesktop : public testing::Test {
 protected:
@@ -30,6 +30,15 @@ protected:
             SKIP_OR_FAIL_IN_CI("scripts/test-windows names the .exe and the Wine prefix");
     }
 };
+
+// Whether the build machine has the tools that read the .exe's resources.
+std::string missing_tools() {
+    for (const char* tool : {"wrestool", "icotool", "xmllint"}) {
+        Child which({"sh", "-c", std::string("command -v ") + tool}, {}, "/");
+        if (which.wait_exit() != 0) return tool;
+    }
+    return {};
+}
 
 std::string quoted(const std::string& text) {
     std::string out = "'";
@@ -47,7 +56,7 @@ Output run_tool(const std::string& command, const TempFolder& scratch) {
     const auto out = scratch.path() / "tool-output";
     Child child({"sh", "-c", command + " >" + quoted(out.string())}, {}, scratch.path(),
                 scratch.path() / "tool-errors");
-    const auto code = child.wait_exit(60s);
+    const auto code = child.wait_exit();
     return {code == 0, read_file(out)};
 }
 
@@ -86,6 +95,8 @@ std::string fixed_file_version(const std::string& resource) {
 }
 
 TEST_F(WineDesktop, TheExeCarriesItsIconVersionAndManifest) {
+    if (const std::string tool = missing_tools(); !tool.empty())
+        SKIP_OR_FAIL_IN_CI("no " + tool + " to read the .exe's resources");
     TempFolder scratch;
     const std::string exe = quoted(windows_program().string());
 
@@ -237,7 +248,7 @@ TEST_F(WineDesktop, TheWindowShowsTheProgramsIconAsTheLinuxBuildDrawsIt) {
     for (std::size_t i = 0; i < icon.size(); ++i)
         if (icon[i] != (0xFF000000u | drawn.pixels[i])) ++differing;
     EXPECT_EQ(differing, 0) << "pixels of 1024 differ";
-    run.x().request_close(run.window());
+    run.close();
     EXPECT_EQ(0, run.exit_code());
 }
 
@@ -247,14 +258,13 @@ TEST_F(WineDesktop, AtTwiceTheDensityTheClientAreaIs1280By800AndEveryPixelDouble
     ASSERT_TRUE(density.set());
 
     // When the program shows its first question, an answer begun
-    WineRun run(2);
-    ASSERT_EQ("", run.await_title());
-    ASSERT_EQ("", run.await_question(0));
+    WineRun run({.factor = 2});
+    ASSERT_EQ("", run.answer({}, 0));
     ASSERT_EQ("", run.type_answer("Ann"));
 
     // Then the system reports a client area of 1280x800, the X window holds it inside Wine's
     // frame, and the capture shows the screen with each pixel a block of four
-    const auto size_file = run.scratch() / "client";
+    const auto size_file = run.scratch_folder() / "client";
     ASSERT_EQ(0, run.run_helper("window_command", {"client", run.windows_path(size_file)}));
     EXPECT_EQ(read_file(size_file), "1280 800\n");
     const XWindowAttributes a = run.x().attributes(run.window());
@@ -262,15 +272,14 @@ TEST_F(WineDesktop, AtTwiceTheDensityTheClientAreaIs1280By800AndEveryPixelDouble
     EXPECT_EQ((a.width - 1280) % 2, 0) << a.width;
     EXPECT_GE(a.height, 800 + (a.width - 1280) / 2);
     EXPECT_EQ("", run.await());
-    run.x().request_close(run.window());
+    run.close();
     EXPECT_EQ(0, run.exit_code());
 }
 
 TEST_F(WineDesktop, ACancelledLogOffLeavesTheProgramAskingItsQuestion) {
     // Given the first question with "Ann" typed
     WineRun run;
-    ASSERT_EQ("", run.await_title());
-    ASSERT_EQ("", run.await_question(0));
+    ASSERT_EQ("", run.answer({}, 0));
     ASSERT_EQ("", run.type_answer("Ann"));
 
     // When a log-off is asked for and then cancelled
@@ -279,15 +288,15 @@ TEST_F(WineDesktop, ACancelledLogOffLeavesTheProgramAskingItsQuestion) {
     // Then the program goes on with the answer, and a close request still ends it with 0
     ASSERT_EQ("", run.type_answer(" Lee"));
     EXPECT_TRUE(run.process().running());
-    run.x().request_close(run.window());
+    run.close();
     EXPECT_EQ(0, run.exit_code());
 }
 
 TEST_F(WineDesktop, TheSessionsEndWhileAReportWaitsIsAnsweredAndTheProgramEnds) {
     // Given the report of a failed open waiting for its answer
     WineRun run;
-    ASSERT_EQ("", run.answer_questions({"nofolder\\x", "a", "a", "a", "a", "a", "a"}));
-    run.x().wait_window("Unhandled Error #76");
+    ASSERT_EQ("", run.answer({"nofolder\\x", "a", "a", "a", "a", "a", "a"}));
+    run.x().wait_window(path_not_found().title());
 
     // When the session ends
     const auto told = run.run_helper("window_command", {"end_session"});
@@ -301,40 +310,38 @@ TEST_F(WineDesktop, TheSessionsEndWhileAReportWaitsIsAnsweredAndTheProgramEnds) 
 TEST_F(WineDesktop, ThePageNameNulIsAnInvalidNameNotTheNullDevice) {
     // Given the name "nul", which Windows turns into its null device
     WineRun run;
-    ASSERT_EQ("", run.answer_questions({"nul", "navy", "ivory", "Courier", "n@x.org", "7", "a"}));
+    ASSERT_EQ("", run.answer({"nul", "navy", "ivory", "Courier", "n@x.org", "7", "a"}));
 
     // When every report is answered Yes
     // Then the open reports 53, each record 52, and the closing lines say the page failed
-    ASSERT_EQ("", run.answer_box("Unhandled Error #53", true));
-    for (int statement = 14; statement <= 20; ++statement)
-        ASSERT_EQ("", run.answer_box("Unhandled Error #52", true)) << "statement " << statement;
-    ASSERT_EQ("", run.await_closing(2, windows_location("\\\\.\\nul", false), true));
-    run.x().type(" ");
+    ASSERT_EQ("", run.answer_box(open_report(53, "File not found"), ProgramRun::Reply::yes));
+    for (unsigned statement = 14; statement <= 20; ++statement)
+        ASSERT_EQ("", run.answer_box(write_report(statement), ProgramRun::Reply::yes))
+            << "statement " << statement;
+    ASSERT_EQ("", run.await_closing(2, location_line("\\\\.\\nul", false), true));
+    run.type(" ");
     EXPECT_EQ(0, run.exit_code());
     EXPECT_FALSE(std::filesystem::exists(run.drive_c() / "nul.html"));
 }
 
 TEST_F(WineDesktop, CtrlAltWithAKeyThatTypesNothingAnswersTheEndPrompt) {
     // Given the end prompt after a whole road
-    const auto page = wine_prefix() / "drive_c" / "Keys.html";
-    std::filesystem::remove(page);
+    std::filesystem::remove(wine_prefix() / "drive_c" / "Keys.html");
     WineRun run;
-    ASSERT_EQ("", run.answer_questions({"Keys", "navy", "ivory", "Courier", "k@x.org", "7", "a"}));
-    ASSERT_EQ("", run.await_closing(2, windows_location("c:\\Keys.html", true), true));
+    ASSERT_EQ("", run.answer({"Keys", "navy", "ivory", "Courier", "k@x.org", "7", "a"}));
+    ASSERT_EQ("", run.await_closing(2, run.location_line("Keys", true), true));
 
     // When Ctrl+Alt+A is pressed, which types nothing on a US keyboard
-    run.x().key("Control_L+Alt_L+a");
+    run.key("Control_L+Alt_L+a");
 
     // Then it is Alt+A's key, and the program ends with 0
     EXPECT_EQ(0, run.exit_code());
-    std::filesystem::remove(page);
 }
 
 TEST_F(WineDesktop, AWindowMinimisedAndRestoredKeepsItsSizeAndScreen) {
     // Given the first question with "Min" typed
     WineRun run;
-    ASSERT_EQ("", run.await_title());
-    ASSERT_EQ("", run.await_question(0));
+    ASSERT_EQ("", run.answer({}, 0));
     ASSERT_EQ("", run.type_answer("Min"));
 
     // When the window is minimised and restored
@@ -342,14 +349,14 @@ TEST_F(WineDesktop, AWindowMinimisedAndRestoredKeepsItsSizeAndScreen) {
     ASSERT_EQ(0, run.run_helper("window_command", {"restore"}));
 
     // Then it is framed at 640x400 as before, showing the answer, which goes on
-    EXPECT_TRUE(wait_until([&] {
+    EXPECT_TRUE(run.x().await([&] {
         const XWindowAttributes a = run.x().attributes(run.window());
         return a.map_state == IsViewable && a.width == 646 && a.height == 425;
     })) << run.x().attributes(run.window()).width
         << "x" << run.x().attributes(run.window()).height;
     EXPECT_EQ("", run.await());
     ASSERT_EQ("", run.type_answer("a"));
-    run.x().request_close(run.window());
+    run.close();
     EXPECT_EQ(0, run.exit_code());
 }
 

@@ -5,6 +5,7 @@
 
 #include "console/model/errors.h"
 #include "support/page_files.h"
+#include "tests/e2e/driver/program_texts.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using page_tests::screen_text;
 using page_tests::Text;
 using testing_support::TestRun;
 
-const std::string closing_line = "             Page processed, Thank you for using this program.";
+using program_texts::closing_line;
 const Text indent(20, ' ');
 
 std::string trimmed(std::string text) {
@@ -30,7 +31,7 @@ std::string closing_location(TestRun& run) {
     run.press_keyless();
     if (!run.wait_for_row(2, indent + "Page")) return "no location message";
     run.press_keyless();
-    if (!run.wait_for_row(25, "Press any key to continue")) return "no end prompt";
+    if (!run.wait_for_row(25, program_texts::end_prompt)) return "no end prompt";
     const std::string location = trimmed(screen_text(run.screen(), 2, 3));
     run.close();
     return location;
@@ -51,7 +52,7 @@ TEST(Questionnaire, TheTypedAnswersBecomeThePageAndTheLocationIsShown) {
     EXPECT_EQ(read_file(run.drive_c() / "Ada Lovelace.html"),
               page_tests::fixture("typical_page.html"));
     EXPECT_EQ(location,
-              indent + "Page will be found in " + (run.drive_c() / "Ada Lovelace.html").string());
+              program_texts::location_line((run.drive_c() / "Ada Lovelace.html").string(), true));
 }
 
 TEST(Questionnaire, YesToAFailedOpenGoesOnAndTheClosingLinesSayThePageFailed) {
@@ -72,8 +73,8 @@ TEST(Questionnaire, YesToAFailedOpenGoesOnAndTheClosingLinesSayThePageFailed) {
     for (int statement = 14; statement <= 20; ++statement)
         expected.push_back(std::to_string(statement) + ":52");
     EXPECT_EQ(page_tests::reports_of(run.boxes()), expected);
-    EXPECT_EQ(location, indent + "Page could not be written to " + run.drive_c().string() +
-                            "/nowhere/Ada.html");
+    EXPECT_EQ(location, program_texts::location_line(
+                            run.drive_c().string() + "/nowhere/Ada.html", false));
     EXPECT_TRUE(std::filesystem::is_empty(run.drive_c()));
 }
 
@@ -92,8 +93,8 @@ TEST(Questionnaire, NoToAFailedOpenEndsTheProgramAtOnce) {
 
     // Then the program ends with no further report, no closing lines and no end prompt
     EXPECT_EQ(run.wait_for_exit(), 0);
-    EXPECT_EQ(box->title, "Unhandled Error #76");
-    EXPECT_EQ(box->text, "Line: 13 (in main module)\nPath not found\nContinue?");
+    EXPECT_EQ(box->title, program_texts::path_not_found().title());
+    EXPECT_EQ(box->text, program_texts::path_not_found().text());
     EXPECT_EQ(run.boxes().size(), 1u);
     EXPECT_NE(run.screen().row_text(1), closing_line + std::string(80 - closing_line.size(), ' '));
     EXPECT_EQ(trimmed(run.screen().row_text(25)), "");
@@ -107,9 +108,9 @@ TEST(ErrorReport, EachErrorNumberHasItsTitleAndText) {
         {0, "Unprintable error"},
     };
     for (const auto& [number, message] : rows) {
-        EXPECT_EQ(console::report_title(number), "Unhandled Error #" + std::to_string(number));
-        EXPECT_EQ(console::report_text(14, number),
-                  "Line: 14 (in main module)\n" + message + "\nContinue?");
+        const program_texts::Report report{number, 14, message};
+        EXPECT_EQ(console::report_title(number), report.title());
+        EXPECT_EQ(console::report_text(14, number), report.text());
     }
 }
 

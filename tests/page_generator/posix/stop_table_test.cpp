@@ -23,6 +23,7 @@
 #include "page_generator/run_questionnaire.h"
 #include "page_generator/write_page.h"
 #include "support/test_host.h"
+#include "tests/e2e/driver/program_texts.h"
 
 namespace {
 
@@ -30,17 +31,10 @@ namespace fs = std::filesystem;
 using console::TextScreen;
 using testing_support::TestRun;
 
-const std::string title = "                      Quorvello:: Tavimbrek";
-const std::string closing_line = "             Page processed, Thank you for using this program.";
-const std::array<std::string, 7> questions = {
-    "Please enter your name (displayed at top of page):",
-    "Page will be displayed in what color letters?",
-    "Page background color will be:",
-    "Please, state a font type:",
-    "Please enter your e-mail:",
-    "Specify an age:",
-    "Please state your favorite food:",
-};
+using program_texts::closing_line;
+using program_texts::end_prompt;
+using program_texts::questions;
+const std::string& title = program_texts::title_line;
 const std::array<std::string, 7> answers = {
     "page", "navy", "ivory", "Georgia", "ada@example.org", "36", "Seed cake"};
 const std::string page_name = "page.html";
@@ -68,7 +62,7 @@ std::string page_through(int last) {
 TextScreen screen_after(int n, const fs::path& drive_c, const std::string& typed = "") {
     TextScreen s;
     if (n <= 2) return s;
-    s.set_colour(10);
+    s.set_colour(program_texts::light_green);
     s.print(title, true);
     if (n <= 4) return s;
     s.clear();
@@ -84,15 +78,15 @@ TextScreen screen_after(int n, const fs::path& drive_c, const std::string& typed
     if (n <= 21) return s;
     s.clear();
     if (n <= 23) return s;
-    s.set_colour(14);
+    s.set_colour(program_texts::yellow);
     s.print(closing_line, true);
     if (n <= 25) return s;
-    s.print(std::string(20, ' ') + "Page will be found in " + (drive_c / page_name).string(), true);
+    s.print(program_texts::location_line((drive_c / page_name).string(), true), true);
     if (n <= 27) return s;
     s.set_scroll_region(25, 25);
     s.locate(25, 1);
     s.end_line();
-    s.print("Press any key to continue", false);
+    s.print(end_prompt, false);
     return s;
 }
 
@@ -144,7 +138,7 @@ bool location_shown(const TextScreen& s) {
     return s.row_text(2).starts_with(std::string(20, ' ') + "Page will be found in ");
 }
 bool prompt_shown(const TextScreen& s) {
-    return s.row_text(25).starts_with("Press any key to continue");
+    return s.row_text(25).starts_with(end_prompt);
 }
 
 std::vector<StopCase> stop_cases() {

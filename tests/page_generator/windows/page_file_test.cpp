@@ -13,7 +13,6 @@ using page_tests::write_page_on;
 using testing_support::TempFolder;
 using testing_support::TestRun;
 
-const std::string indent(20, ' ');
 
 // The answers' name for a page in `folder`, which lies on drive C.
 std::string name_in(const TempFolder& folder, const std::string& name) {
@@ -34,7 +33,7 @@ TEST(WindowsPageFile, TypicalAnswersGiveTheExactPageInTheRootOfDriveC) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_TRUE(result.reports.empty());
     EXPECT_EQ(read_file(page), fixture("typical_page.html"));
-    EXPECT_EQ(result.location, indent + "Page will be found in c:\\Ada Lovelace.html");
+    EXPECT_EQ(result.location, program_texts::location_line("c:\\Ada Lovelace.html", true));
     std::filesystem::remove(page);
 }
 
@@ -55,7 +54,7 @@ TEST(WindowsPageFile, AMissingFolderIsReportedThenEveryRecordFindsNoFile) {
     EXPECT_EQ(result.reports, expected);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
     EXPECT_EQ(result.location,
-              indent + "Page could not be written to c:\\" + answers.name + ".html");
+              program_texts::location_line("c:\\" + answers.name + ".html", false));
 }
 
 }  // namespace

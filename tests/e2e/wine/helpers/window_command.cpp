@@ -5,10 +5,12 @@
 //   end_session         a log-off: the query, then its end; returns once the window answered
 //   cancelled_session   a log-off that another program cancelled: the query, then no end
 //   client FILE         writes the client area's size, "WIDTH HEIGHT", to FILE
+//   box_text TITLE FILE writes the text that the box titled TITLE shows to FILE
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -18,9 +20,32 @@ bool is(const char* command, const char* name) {
 
 }  // namespace
 
+// The box's text: that of its static controls that hold any (the box has no icon).
+BOOL CALLBACK add_static_text(HWND child, LPARAM text) {
+    char class_name[32] = {};
+    GetClassNameA(child, class_name, sizeof class_name);
+    char part[2048] = {};
+    if (lstrcmpiA(class_name, "Static") == 0 && GetWindowTextA(child, part, sizeof part) > 0)
+        reinterpret_cast<std::string*>(text)->append(part);
+    return TRUE;
+}
+
+int write_box_text(const char* title, const char* file) {
+    const HWND box = FindWindowA(nullptr, title);
+    if (!box) return 3;
+    std::string text;
+    EnumChildWindows(box, add_static_text, reinterpret_cast<LPARAM>(&text));
+    FILE* out = std::fopen(file, "wb");
+    if (!out) return 6;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const char* command = argv[1];
+    if (is(command, "box_text")) return argc == 4 ? write_box_text(argv[2], argv[3]) : 2;
     const HWND window = FindWindowA(nullptr, "Untitled");
     if (!window) return 3;
     if (is(command, "maximise")) {

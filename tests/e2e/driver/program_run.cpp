@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "tests/e2e/driver/program_run.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "tests/e2e/driver/wayland_run.h"
+#include "tests/e2e/driver/wine_run.h"
+#include "tests/e2e/driver/x11_run.h"
+
+namespace e2e {
+
+std::string kind_name(Kind kind) {
+    switch (kind) {
+        case Kind::x11:
+            return "X11";
+        case Kind::wayland:
+            return "Wayland";
+        case Kind::wine:
+            return "Wine";
+    }
+    return "?";
+}
+
+std::filesystem::path program_path() {
+    // Another build of the program (the one with the sanitizers) can stand in for this tree's.
+    if (const char* other = std::getenv("PERSONAL_PAGE_PROGRAM"); other && *other) return other;
+    return PERSONAL_PAGE_PROGRAM;
+}
+
+std::filesystem::path windows_program() {
+    const char* exe = std::getenv("PERSONAL_PAGE_EXE");
+    return exe ? exe : "";
+}
+
+std::filesystem::path wine_prefix() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    return prefix ? prefix : "";
+}
+
+ProgramRun::ProgramRun(Kind kind, int width, int height,
+                       const std::vector<std::string>& server_arguments)
+    : kind_(kind), server_(width, height, server_arguments), x_(server_.display()) {}
+
+ProgramRun::~ProgramRun() = default;
+
+std::string ProgramRun::errors() const {
+    return read_file(scratch() / "stderr");
+}
+
+std::string ProgramRun::await_shown(const std::function<std::string()>& differences) {
+    std::string last;
+    if (x_.await([&] { return (last = differences()).empty(); }, deadline_after(), ends()))
+        return {};
+    if (const char* dump = std::getenv("E2E_DUMP_DEBUG")) {  // DEBUG-ONLY
+        Window root = DefaultRootWindow(x_.display());
+        Image image = x_.capture(root);
+        FILE* f = std::fopen(dump, "wb");
+        std::fprintf(f, "P6 %d %d 255\n", image.width, image.height);
+        for (auto p : image.pixels) { unsigned char c[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p}; std::fwrite(c, 1, 3, f); }
+        std::fclose(f);
+    }
+    if (!program_.running()) {
+        const std::optional<int> code = program_.wait_exit(Clock::now());
+        last += "the program ended (" + (code ? std::to_string(*code) : std::string("?")) +
+                "); its standard error: " + errors();
+    }
+    return last.empty() ? "nothing showed" : last;
+}
+
+std::string ProgramRun::await() {
+    return await_shown([&] { return differences(); });
+}
+
+std::string ProgramRun::await_title() {
+    expected_.title();
+    return await();
+}
+
+std::string ProgramRun::await_question(int index) {
+    expected_.question(index);
+    std::string differences = await();
+    if (index == 0 && differences.empty() && !first_question_seen_)
+        first_question_seen_ = Clock::now();
+    return differences;
+}
+
+std::string ProgramRun::type_answer(const std::string& keys) {
+    // A handful of keys at a time stays well inside the key buffer's 15 places, however
+    // slowly the program takes them on a busy machine.
+    constexpr std::size_t handful = 8;
+    for (std::size_t start = 0; start < keys.size(); start += handful) {
+        const std::string some = keys.substr(start, handful);
+        x_.type(some);
+        expected_.type(some);
+        if (std::string differences = await(); !differences.empty()) return differences;
+    }
+    return {};
+}
+
+void ProgramRun::enter() {
+    x_.key("Return");
+    expected_.enter();
+}
+
+std::string ProgramRun::await_closing(int lines, const std::string& location, bool prompt) {
+    expected_.closing(lines, location, prompt);
+    return await();
+}
+
+std::string ProgramRun::answer(const std::array<std::string, 7>& answers, int count) {
+    if (std::string differences = await_title(); !differences.empty())
+        return "the title: " + differences;
+    for (int index = 0; index < count; ++index) {
+        const std::string question = "question " + std::to_string(index + 1) + ": ";
+        if (std::string differences = await_question(index); !differences.empty())
+            return question + differences;
+        if (std::string differences = type_answer(answers[static_cast<std::size_t>(index)]);
+            !differences.empty())
+            return question + differences;
+        enter();
+    }
+    if (count < 7) {
+        if (std::string differences = await_question(count); !differences.empty())
+            return "question " + std::to_string(count + 1) + ": " + differences;
+    }
+    return {};
+}
+
+std::unique_ptr<ProgramRun> start_program(Kind kind, const RunOptions& options) {
+    switch (kind) {
+        case Kind::x11:
+            return std::make_unique<X11Run>(options);
+        case Kind::wayland:
+            return std::make_unique<WaylandRun>(options);
+        case Kind::wine:
+            return std::make_unique<WineRun>(options);
+    }
+    throw std::logic_error("no such kind");
+}
+
+}  // namespace e2e

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver/expected_screen.h"
+#include "tests/e2e/driver/pixels.h"
+#include "tests/e2e/driver/processes.h"
+#include "tests/e2e/driver/program_texts.h"
+#include "tests/e2e/driver/x_session.h"
+
+namespace e2e {
+
+// The programs under test: the Linux binary on X11 and under a Wayland compositor, and the
+// Windows program under Wine.
+enum class Kind { x11, wayland, wine };
+std::string kind_name(Kind kind);
+
+// The built Linux program under test, and the Windows one (PERSONAL_PAGE_EXE) with the Wine
+// prefix it runs in (WINEPREFIX), both named by scripts/test-windows; empty when not named.
+std::filesystem::path program_path();
+std::filesystem::path windows_program();
+std::filesystem::path wine_prefix();
+
+// What a run needs of its surroundings; each kind takes what applies to it.
+struct RunOptions {
+    bool window_manager = false;        // X11: for the full-screen view.
+    std::string layout{};               // A keyboard layout to switch to before the start.
+    std::string resources{};            // X11: the desktop's resources, e.g. its Xft.dpi.
+    bool start_folder_removed = false;  // X11: drive C is removed after the start.
+    bool focus_window = true;           // X11: the test gives the window the focus.
+    bool shared_memory = true;          // X11: the X server offers MIT-SHM.
+    std::filesystem::path program{};    // X11: another binary (an unpacked package's).
+    int factor = 1;                     // The density's factor (Wayland: the output's scale).
+    std::vector<std::string> environment{};  // Added to the program's (Wayland).
+};
+
+// One run of one program kind in an X server of its own (a compositor's, for Wayland), with the
+// screen the test expects it to show. The steps are the same for every kind; what differs
+// (where the picture is, how a close is asked for, how a box is answered) is each kind's.
+// Every wait ends on its event: the window's drawing (DAMAGE), its focus, its end, or the
+// program's end, which also ends every wait at once with what was seen last.
+class ProgramRun {
+public:
+    virtual ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    Kind kind() const { return kind_; }
+    XSession& x() { return x_; }
+    XServer& server() { return server_; }
+    Child& process() { return program_; }
+    std::string errors() const;  // What the program wrote to standard error.
+
+    // The screen the run is to show; the steps below keep it up to date.
+    ExpectedScreen& expected() { return expected_; }
+    // Waits until the window shows the expected screen; empty, or the differences seen last.
+    std::string await();
+    std::string await_title();
+    std::string await_question(int index);
+    // Types the answer's keys (printable ASCII and tabs), a few at a time, each few awaited as
+    // echoed; the answer itself is not ended.
+    std::string type_answer(const std::string& keys);
+    // Keys that the screen is not to echo (a comma refused, say).
+    void type(const std::string& keys) { x_.type(keys); }
+    void key(const std::string& chord) { x_.key(chord); }
+    // Enter, which ends the answer and the line.
+    void enter();
+    std::string await_closing(int lines, const std::string& location, bool prompt);
+    // From the title on: the first `count` questions answered, each echo awaited, and the next
+    // question awaited when there is one.
+    std::string answer(const std::array<std::string, 7>& answers, int count = 7);
+    // The window drawn again at the window system's request, the screen unchanged: proof
+    // that the program's window has handled every event before. Empty, or the differences.
+    virtual std::string await_next_frame() = 0;
+    // The full-screen view: the picture doubled, centred on the 1280x1024 monitor, black
+    // around it. Empty, or the differences seen last.
+    virtual std::string await_full_screen() = 0;
+    // Types a letter beyond ASCII as a keyboard of its language would.
+    virtual void type_letter(char32_t letter) = 0;
+
+    // Where the page named `name` (as typed: "\" separates folders) lands on this machine, how
+    // the location line names it, and that line.
+    virtual std::filesystem::path page_file(const std::string& name) const = 0;
+    virtual std::string page_location(const std::string& name) const = 0;
+    std::string location_line(const std::string& name, bool written) const {
+        return program_texts::location_line(page_location(name), written);
+    }
+    // The entries of drive C that this run made.
+    virtual std::vector<std::string> new_files() const = 0;
+
+    // The window's close request, as its close button gives it; Ctrl+Break.
+    virtual void close() = 0;
+    void ctrl_break() { key("Control_L+Pause"); }
+
+    // Waits for the error report, checks its whole text, and answers it with its keys.
+    enum class Reply { yes, no };
+    virtual std::string answer_box(const program_texts::Report& report, Reply reply) = 0;
+
+    // The process's end: its exit code, waited for with the one patience.
+    std::optional<int> exit_code() { return program_.wait_exit(); }
+    bool running() { return program_.running(); }
+    // Waits until `differences` (of what the window shows) is empty, looking again after each
+    // event; ends early when the program ends. Empty, or the differences seen last.
+    std::string await_shown(const std::function<std::string()>& differences);
+    // The differences between what the window shows now and the expected screen; empty when
+    // it shows it.
+    virtual std::string differences() = 0;
+
+    // When the program was started, and when its first question was first seen.
+    Clock::time_point started() const { return started_; }
+    std::optional<Clock::time_point> first_question_seen() const { return first_question_seen_; }
+
+protected:
+    ProgramRun(Kind kind, int width, int height, const std::vector<std::string>& server_arguments);
+    // Descriptors whose readiness ends every wait: the program's end, a compositor's.
+    virtual std::vector<int> ends() { return {program_.exit_fd()}; }
+    const std::filesystem::path& scratch() const { return scratch_.path(); }
+
+    Kind kind_;
+    XServer server_;
+    XSession x_;
+    TempFolder scratch_;
+    Child program_;
+    Clock::time_point started_;
+    std::optional<Clock::time_point> first_question_seen_;
+    ExpectedScreen expected_;
+};
+
+// Starts one program kind; throws when its window never came.
+std::unique_ptr<ProgramRun> start_program(Kind kind, const RunOptions& options = {});
+
+}  // namespace e2e

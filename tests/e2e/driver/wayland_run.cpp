@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "tests/e2e/driver/wayland_run.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include "console/model/picture.h"
+
+namespace e2e {
+
+namespace {
+
+using console::picture_height;
+using console::picture_width;
+
+// libdecor's frame where the compositor draws none: a title bar this high above the window,
+// its close button the last this wide of it, in the compositor's units.
+constexpr int title_bar_height = 24;
+constexpr int frame_button_width = 32;
+// The pointer, parked at one of the screen's top corners, covers no more of it than this.
+constexpr int pointer_corner = 32;
+
+// Room in the X server for the compositor's screen at its scale.
+int room(int units, int scale) {
+    return units * scale + 64;
+}
+
+}  // namespace
+
+Compositor::Compositor(const std::string& display, CompositorOptions options) {
+    ::chmod(runtime_.path().c_str(), 0700);
+    // No animations: the screen and each window show at once as they are, never faded in or
+    // zoomed, so that every capture shows the window's own pixels.
+    const std::filesystem::path config = log_.path() / "weston.ini";
+    {
+        std::ofstream out(config);
+        out << "[shell]\nstartup-animation=none\nanimation=none\nclose-animation=none\n"
+               "focus-animation=none\nbackground-color=0xff304050\npanel-position=none\n";
+    }
+    std::vector<std::string> argv = {"weston", "--socket=" + socket, "--config=" + config.string()};
+    if (options.seat) {
+        argv.insert(argv.end(), {"--backend=x11-backend.so", "--use-pixman",
+                                 "--width=" + std::to_string(options.width),
+                                 "--height=" + std::to_string(options.height),
+                                 "--scale=" + std::to_string(options.scale)});
+    } else {
+        argv.insert(argv.end(), {"--backend=headless-backend.so", "--use-pixman"});
+    }
+    FolderWatch created(runtime_.path());
+    weston_ =
+        Child(argv,
+              {options.seat ? "DISPLAY=" + display : "DISPLAY",
+               "XDG_RUNTIME_DIR=" + runtime_.path().string(), "WAYLAND_DISPLAY", "WAYLAND_SOCKET"},
+              "/", log_.path() / "weston.log");
+    const auto deadline = deadline_after();
+    while (!std::filesystem::exists(runtime_.path() / socket)) {
+        if (!weston_.running() || !wait_readable({created.fd(), weston_.exit_fd()}, deadline))
+            throw std::runtime_error("weston did not start: " + log());
+        created.drain();
+    }
+}
+
+std::vector<std::string> Compositor::client_environment() const {
+    return {"DISPLAY", "WAYLAND_SOCKET", "WAYLAND_DISPLAY=" + socket,
+            "XDG_RUNTIME_DIR=" + runtime_.path().string(), "PERSONAL_PAGE_WINDOW_SYSTEM"};
+}
+
+std::string Compositor::log() const {
+    return read_file(log_.path() / "weston.log");
+}
+
+WaylandRun::WaylandRun(const RunOptions& options, CompositorOptions compositor)
+    : ProgramRun(Kind::wayland, room(compositor.width, options.factor),
+                 room(compositor.height, options.factor), {}),
+      factor_(options.factor) {
+    compositor.scale = options.factor;
+    // The compositor takes its keymap from the X server when it starts.
+    if (!options.layout.empty()) server_.set_layout(options.layout);
+    compositor_.emplace(server_.display(), compositor);
+    screen_ = x_.wait_window("Weston Compositor - screen0", deadline_after(),
+                             {compositor_->process().exit_fd()});
+    x_.watch_drawing(screen_);
+    park_pointer();
+    // Keys reach the compositor while its screen has the focus, long before they are typed.
+    x_.focus(screen_);
+    std::vector<std::string> environment = compositor_->client_environment();
+    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    started_ = Clock::now();
+    program_ = Child({program_path().string()}, environment, drive_c(), scratch() / "stderr");
+}
+
+std::vector<int> WaylandRun::ends() {
+    return {program_.exit_fd(), compositor_->process().exit_fd()};
+}
+
+void WaylandRun::point_at(int x, int y) {
+    // The compositor follows the X server's pointer only from where it comes into the
+    // compositor's window: in from the X server's margin, straight to the point.
+    const XWindowAttributes screen = x_.attributes(screen_);
+    x_.point_at(screen_, screen.width + 16, screen.height + 16);
+    x_.point_at(screen_, x, y);
+}
+
+void WaylandRun::click_at(int x, int y) {
+    point_at(x, y);
+    x_.click(screen_, x, y);
+    park_pointer();
+}
+
+void WaylandRun::park_pointer() {
+    // The compositor keeps the pointer where it last saw it inside its screen, over whatever
+    // was under it there: it leaves any window through the top right corner, which no window
+    // covers and whose pixels the captures leave out, and then waits in the X server's margin.
+    const XWindowAttributes screen = x_.attributes(screen_);
+    x_.point_at(screen_, screen.width - 1, 0);
+    x_.point_at(screen_, screen.width + 16, screen.height + 16);
+}
+
+Image WaylandRun::capture_without_pointer() {
+    // The pointer is where it was parked, or where the compositor started it, at the top left.
+    Image image = x_.capture(screen_);
+    const int corner = std::min(pointer_corner * factor_, std::min(image.width, image.height));
+    for (int y = 0; y < corner; ++y) {
+        for (int x = 0; x < corner; ++x) {
+            image.pixels[static_cast<std::size_t>(y * image.width + x)] = 0;
+            image.pixels[static_cast<std::size_t>(y * image.width + image.width - 1 - x)] = 0;
+        }
+    }
+    return image;
+}
+
+std::string WaylandRun::differences() {
+    const Image screen = x_.capture(screen_);
+    std::string differences;
+    if (place_) {
+        const Image part =
+            part_of(screen, place_->x, place_->y, picture_width, picture_height, factor_);
+        differences = part.width ? screen_differences(part, expected_.screen())
+                                 : "the window's picture is not where it was\n";
+        if (differences.empty()) return {};
+    }
+    const Image expected =
+        picture_of(expected_.screen(), console::screen_columns, console::screen_rows);
+    const auto agrees = [&](const Image& part) {
+        return screen_differences(part, expected_.screen()).empty();
+    };
+    if (const std::optional<Point> found = find_picture(screen, expected, factor_, agrees)) {
+        place_ = found;
+        return {};
+    }
+    return differences.empty() ? "the window never showed:\n" + describe(expected_.screen())
+                               : differences;
+}
+
+Image WaylandRun::shown() {
+    if (!place_) return {};
+    return part_of(x_.capture(screen_), place_->x, place_->y, picture_width, picture_height,
+                   factor_);
+}
+
+Image WaylandRun::title_bar() {
+    // What shows of it: the compositor may place the window with its frame partly above the
+    // screen.
+    if (!place_) return {};
+    const int top = std::max(0, place_->y - title_bar_height * factor_);
+    return part_of(x_.capture(screen_), place_->x, top, picture_width * factor_,
+                   place_->y - top);
+}
+
+std::string WaylandRun::await_frame_drawn() {
+    // Nothing asks a Wayland client to draw its window again but an event for it. The pointer
+    // coming over the close button of the window's frame is one: the compositor tells the
+    // program, in the order of everything it sent before, and the program's frame shows the
+    // button lit, and unlit again once the pointer has gone.
+    if (!place_) return "the window was never found";
+    const Image before = title_bar();
+    if (!before.width) return "no title bar above the window";
+    const int f = factor_;
+    point_at(place_->x + picture_width * f - frame_button_width * f / 2,
+             place_->y - title_bar_height * f / 2);
+    const bool lit = x_.await([&] {
+        const Image now = title_bar();
+        return now.width && now.pixels != before.pixels;
+    }, deadline_after(), ends());
+    park_pointer();
+    if (!lit) return "the close button never showed the pointer over it";
+    if (!x_.await([&] { return title_bar().pixels == before.pixels; }, deadline_after(), ends()))
+        return "the close button never showed the pointer gone";
+    return {};
+}
+
+std::string WaylandRun::await_next_frame() {
+    if (std::string shown = await(); !shown.empty()) return shown;
+    if (std::string drawn = await_frame_drawn(); !drawn.empty()) return drawn;
+    return await();
+}
+
+std::string WaylandRun::await_full_screen() {
+    return await_shown([&] {
+        const Image screen = capture_without_pointer();
+        const Image part = picture_inside(screen, (screen.width - 1280) / 2,
+                                          (screen.height - 1024) / 2 + (1024 - 800) / 2, 2);
+        return part.width ? screen_differences(part, expected_.screen())
+                          : std::string("not the picture doubled, black around it\n");
+    });
+}
+
+void WaylandRun::type_letter(char32_t letter) {
+    // The compositor takes its keymap from the X server once, as it starts: the letter is typed
+    // with its key of the layout the run started with.
+    x_.type_letter(letter);
+}
+
+std::filesystem::path WaylandRun::page_file(const std::string& name) const {
+    std::string path = name + ".html";
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return drive_c() / path;
+}
+
+std::string WaylandRun::page_location(const std::string& name) const {
+    return page_file(name).string();
+}
+
+std::vector<std::string> WaylandRun::new_files() const {
+    return entries(drive_c());
+}
+
+void WaylandRun::close() {
+    if (!place_) throw std::runtime_error("the window was never found");
+    const int f = factor_;
+    click_at(place_->x + picture_width * f - frame_button_width * f / 2,
+             place_->y - title_bar_height * f / 2);
+}
+
+void WaylandRun::click_window() {
+    if (!place_) throw std::runtime_error("the window was never found");
+    click_at(place_->x + picture_width * factor_ / 2, place_->y + picture_height * factor_ / 2);
+}
+
+void WaylandRun::expose_screen() {
+    const Point at = x_.on_screen(screen_);
+    const XWindowAttributes screen = x_.attributes(screen_);
+    x_.expose(at.x, at.y, screen.width, screen.height);
+}
+
+console::MessageBox box_of(const program_texts::Report& report) {
+    return {report.title(), report.text(), console::BoxButtons::yes_no};
+}
+
+std::optional<Point> WaylandRun::await_box(const console::MessageBox& box) {
+    const console::BoxDialog dialog(box);
+    const Image expected = picture_of(dialog.screen(), dialog.columns(), dialog.rows());
+    std::optional<Point> found;
+    x_.await(
+        [&] {
+            found = find_picture(x_.capture(screen_), expected, factor_,
+                                 [&](const Image& part) { return part.pixels == expected.pixels; });
+            return found.has_value();
+        },
+        deadline_after(), ends());
+    return found;
+}
+
+std::string WaylandRun::answer_box(const program_texts::Report& report, Reply reply) {
+    return answer_box(box_of(report), reply == Reply::yes ? BoxReply::enter : BoxReply::key_n);
+}
+
+std::string WaylandRun::answer_box(const console::MessageBox& box, BoxReply reply) {
+    const std::optional<Point> at = await_box(box);
+    if (!at) return "no box titled \"" + box.title + "\" showed its text; stderr: " + errors();
+    const console::BoxDialog dialog(box);
+    const int f = factor_;
+    switch (reply) {
+        case BoxReply::enter:
+        case BoxReply::key_n:
+            // Whether a new window gets the keyboard is the compositor's choice.
+            click_at(at->x + 2, at->y + 2);
+            x_.key(reply == BoxReply::enter ? "Return" : "n");
+            break;
+        case BoxReply::click_no: {
+            // The No button: the first point of the box that a click answers No at.
+            std::optional<Point> no;
+            for (int y = 0; y < dialog.height() && !no; y += 4)
+                for (int x = 0; x < dialog.width() && !no; x += 4)
+                    if (dialog.click(x, y) == console::BoxAnswer::no) no = Point{x + 2, y + 2};
+            if (!no) return "the box has no No button";
+            click_at(at->x + no->x * f, at->y + no->y * f);
+            break;
+        }
+        case BoxReply::close_button:
+            click_at(at->x + dialog.width() * f - frame_button_width * f / 2,
+                     at->y - title_bar_height * f / 2);
+            break;
+    }
+    const Image expected = picture_of(dialog.screen(), dialog.columns(), dialog.rows());
+    const bool gone = x_.await([&] {
+        const Image part =
+            part_of(x_.capture(screen_), at->x, at->y, dialog.width(), dialog.height(), factor_);
+        return part.pixels != expected.pixels;
+    });
+    if (!gone) return "the box \"" + box.title + "\" stayed open after its answer";
+    return {};
+}
+
+}  // namespace e2e

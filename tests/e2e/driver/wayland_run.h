@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <optional>
+
+#include "console/model/message_box.h"
+#include "tests/e2e/driver/program_run.h"
+
+namespace e2e {
+
+struct CompositorOptions {
+    int scale = 1;     // The output's whole scale.
+    int width = 1280;  // The output's size in the compositor's units.
+    int height = 1024;
+    bool seat = true;  // False: the headless backend, which has no seat at all.
+};
+
+// A Wayland compositor of the test's own: weston, shown as one window in the test's X server
+// (where its screen is captured and keys typed into it), or headless with no seat.
+class Compositor {
+public:
+    // `display` is the X server that the compositor's window goes to (unused when headless).
+    Compositor(const std::string& display, CompositorOptions options);
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    // The environment of a program that is to find this compositor and no X server.
+    std::vector<std::string> client_environment() const;
+    Child& process() { return weston_; }
+    std::string log() const;
+
+    static inline const std::string socket = "wayland-test";
+
+private:
+    TempFolder runtime_;
+    TempFolder log_;
+    Child weston_;
+};
+
+// The Linux program under a compositor of its own in an X server of its own, in a fresh folder
+// that is its drive C. The window is found anywhere on the compositor's screen; the output's
+// scale is the run's factor.
+class WaylandRun : public ProgramRun {
+public:
+    explicit WaylandRun(const RunOptions& options = {}, CompositorOptions compositor = {});
+
+    // The compositor's screen: one X window.
+    Window screen() const { return screen_; }
+    Compositor& compositor() { return *compositor_; }
+    const std::filesystem::path& drive_c() const { return drive_c_.path(); }
+    int factor() const { return factor_; }
+    // Where the window's picture was last found on the compositor's screen.
+    std::optional<Point> place() const { return place_; }
+    // The window's picture there now, at factor 1; empty when it is not there.
+    Image shown();
+    // The compositor's whole screen, the top corners where the pointer waits painted black.
+    Image capture_without_pointer();
+
+    std::string await_next_frame() override;
+    std::string await_full_screen() override;
+    void type_letter(char32_t letter) override;
+    std::filesystem::path page_file(const std::string& name) const override;
+    std::string page_location(const std::string& name) const override;
+    std::vector<std::string> new_files() const override;
+    // The close button of the window's frame, which libdecor draws where the compositor draws
+    // none, above the window's right end.
+    void close() override;
+    std::string answer_box(const program_texts::Report& report, Reply reply) override;
+
+    // Waits until the window's frame has drawn itself for events sent after everything before
+    // (the pointer over its close button and gone again); empty, or what was missed.
+    std::string await_frame_drawn();
+    // Gives the window the keyboard back, with a click into its picture.
+    void click_window();
+    // Makes the compositor repaint its whole screen from the windows' buffers as they are: a
+    // window of the X server laid over the compositor's and taken away again.
+    void expose_screen();
+
+    // The ways a box may be answered here: a key (after a click into the box's margin has given
+    // it the keyboard), a click on its No button, or its frame's close button.
+    enum class BoxReply { enter, key_n, click_no, close_button };
+    std::string answer_box(const console::MessageBox& box, BoxReply reply);
+    // Where the box's picture shows on the compositor's screen, once it does.
+    std::optional<Point> await_box(const console::MessageBox& box);
+
+    std::string differences() override;
+
+protected:
+    std::vector<int> ends() override;
+
+private:
+    void point_at(int x, int y);
+    void click_at(int x, int y);
+    void park_pointer();
+    Image title_bar();
+
+    TempFolder drive_c_;
+    std::optional<Compositor> compositor_;
+    Window screen_ = 0;
+    int factor_ = 1;
+    std::optional<Point> place_;
+};
+
+// The box that a report shows, as the program's model lays it out.
+console::MessageBox box_of(const program_texts::Report& report);
+
+}  // namespace e2e

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "tests/e2e/driver/wine_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+#include "console/model/picture.h"
+
+namespace e2e {
+
+namespace {
+
+std::vector<std::string> wine_environment(const std::string& display) {
+    return {"DISPLAY=" + display, "WAYLAND_DISPLAY", "WINEDEBUG=-all",
+            "WINEPREFIX=" + wine_prefix().string()};
+}
+
+// The one wait of these tests that no event ends. Wine takes a key for a window only once it
+// has itself seen the keyboard's focus arrive there (a key sent together with the focus change
+// is lost), and nothing it does shows that it has: the X server reports the focus at once,
+// Wine draws nothing for it. So the key follows the focus after this long, which Wine has
+// always needed less than a third of.
+void let_wine_take_the_focus() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+}  // namespace
+
+// A screen with room for the window at its factor.
+WineRun::WineRun(const RunOptions& options)
+    : ProgramRun(Kind::wine, 1280 * options.factor, 1024 * options.factor, {}),
+      before_(entries(wine_prefix() / "drive_c")),
+      factor_(options.factor) {
+    started_ = Clock::now();
+    program_ = Child({"wine", windows_program().string()}, wine_environment(server_.display()),
+                     drive_c(), scratch() / "stderr");
+    window_ = x_.wait_window("Untitled", deadline_after(), ends());
+    x_.watch_drawing(window_);
+    x_.focus(window_);
+}
+
+WineRun::~WineRun() {
+    program_.terminate();
+    // The pages and folders this run made go, so that the next run finds drive C as it was.
+    for (const std::string& name : new_files()) std::filesystem::remove_all(drive_c() / name);
+}
+
+Image WineRun::picture() {
+    const Image whole = x_.capture(window_);
+    const int width = console::picture_width * factor_, height = console::picture_height * factor_;
+    // Wine's frame: the same border left, right and below, the title bar above.
+    const int border = (whole.width - width) / 2;
+    const int top = whole.height - height - border;
+    if (whole.width < width || border < 0 || top < 0) return {};
+    Image client{width, height, {}};
+    client.pixels.reserve(static_cast<std::size_t>(client.width * client.height));
+    for (int y = 0; y < client.height; ++y)
+        for (int x = 0; x < client.width; ++x)
+            client.pixels.push_back(whole.at(border + x, top + y));
+    return factor_ == 1 ? client : picture_inside(client, 0, 0, factor_);
+}
+
+std::string WineRun::differences() {
+    const Image client = picture();
+    return client.width ? screen_differences(client, expected_.screen()) : "no picture\n";
+}
+
+std::string WineRun::await_next_frame() {
+    const Point at = x_.on_screen(window_);
+    const XWindowAttributes a = x_.attributes(window_);
+    x_.expose(at.x, at.y, a.width, a.height);
+    return await();
+}
+
+std::string WineRun::await_full_screen() {
+    return await_shown([&] {
+        const Image screen = x_.capture(window_);
+        if (screen.width != 1280 || screen.height != 1024)
+            return "the window is " + std::to_string(screen.width) + "x" +
+                   std::to_string(screen.height) + ", not the 1280x1024 monitor\n";
+        const Image inner = picture_inside(screen, 0, (1024 - 800) / 2, 2);
+        return inner.width ? screen_differences(inner, expected_.screen())
+                           : std::string("not the picture doubled with black around it\n");
+    });
+}
+
+void WineRun::type_letter(char32_t letter) {
+    // From inside the prefix: a letter that XTest lends a key reaches Wine's window only now
+    // and then.
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(letter));
+    if (run_helper("send_unicode", {hex}) != 0)
+        throw std::runtime_error("send_unicode could not type the letter");
+}
+
+std::filesystem::path WineRun::page_file(const std::string& name) const {
+    std::string path = name + ".html";
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return drive_c() / path;
+}
+
+std::string WineRun::page_location(const std::string& name) const {
+    // The page path as the program hands it to the system, which names it so.
+    return "c:\\" + name + ".html";
+}
+
+std::vector<std::string> WineRun::new_files() const {
+    std::vector<std::string> made;
+    for (const std::string& name : entries(drive_c()))
+        if (!std::binary_search(before_.begin(), before_.end(), name)) made.push_back(name);
+    return made;
+}
+
+void WineRun::close() {
+    x_.request_close(window_);
+}
+
+std::string WineRun::box_text(const std::string& title) {
+    const std::filesystem::path file = scratch() / "box_text";
+    std::filesystem::remove(file);
+    if (run_helper("window_command", {"box_text", title, windows_path(file)}) != 0) return {};
+    std::string text = read_file(file);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+std::string WineRun::answer_box(const program_texts::Report& report, Reply reply) {
+    const std::string title = report.title();
+    std::optional<Window> box;
+    if (!x_.await([&] { return (box = x_.find_window(title)).has_value(); }, deadline_after(),
+                  ends()))
+        return "no box titled \"" + title + "\" appeared";
+    if (const std::string text = box_text(title); text != report.text())
+        return "the box \"" + title + "\" shows \"" + text + "\", not \"" + report.text() + "\"";
+    x_.focus(*box);
+    let_wine_take_the_focus();
+    x_.key(reply == Reply::yes ? "Return" : "n");
+    if (!x_.await([&] { return !x_.exists(*box) || !x_.find_window(title); }))
+        return "the box \"" + title + "\" stayed open after its answer";
+    if (running()) x_.focus(window_);
+    return {};
+}
+
+std::optional<int> WineRun::run_helper(const std::string& name,
+                                       const std::vector<std::string>& args) {
+    // The helpers are built beside the Windows program's test suites.
+    const auto helper = windows_program().parent_path().parent_path() / "tests" / (name + ".exe");
+    std::vector<std::string> argv = {"wine", helper.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child child(argv, wine_environment(server_.display()), scratch());
+    return child.wait_exit();
+}
+
+std::string WineRun::windows_path(const std::filesystem::path& file) const {
+    // Wine names the machine's root folder drive Z.
+    std::string path = "Z:" + std::filesystem::absolute(file).string();
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+namespace {
+
+// Runs Wine's reg.exe in the prefix, then waits for the prefix's server to end, so that the
+// next program starts a desktop of its own on its own display.
+bool change_registry(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {"wine", "reg"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Child reg(argv, {"WINEDEBUG=-all", "DISPLAY"}, "/");
+    const bool done = reg.wait_exit() == 0;
+    Child server({"wineserver", "-w"}, {}, "/");
+    return server.wait_exit() == 0 && done;
+}
+
+}  // namespace
+
+PrefixDensity::PrefixDensity(int dpi) {
+    set_ = change_registry({"add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                            "REG_DWORD", "/d", std::to_string(dpi), "/f"});
+}
+
+PrefixDensity::~PrefixDensity() {
+    change_registry({"delete", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/f"});
+}
+
+}  // namespace e2e

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "tests/e2e/driver/x11_run.h"
+
+#include <stdexcept>
+
+#include "console/model/picture.h"
+#include "tests/e2e/driver/foreign_keys.h"
+
+namespace e2e {
+
+namespace {
+
+std::vector<std::string> server_arguments(const RunOptions& options) {
+    if (options.shared_memory) return {};
+    return {"-extension", "MIT-SHM"};
+}
+
+// The factor that the desktop's Xft.dpi asks for: the largest whole one not above it.
+int factor_of(const std::string& resources) {
+    const auto at = resources.find("Xft.dpi:");
+    if (at == std::string::npos) return 1;
+    const int dpi = std::stoi(resources.substr(resources.find_first_not_of(" \t", at + 8)));
+    return std::max(1, dpi / 96);
+}
+
+}  // namespace
+
+X11Run::X11Run(const RunOptions& options)
+    : ProgramRun(Kind::x11, 1280, 1024, server_arguments(options)),
+      factor_(factor_of(options.resources)) {
+    if (options.window_manager) server_.start_window_manager();
+    if (!options.layout.empty()) server_.set_layout(options.layout);
+    if (!options.resources.empty()) server_.set_resources(options.resources);
+    const std::string program = options.program.empty() ? program_path().string()
+                                                         : options.program.string();
+    std::vector<std::string> argv = {program};
+    // The shell removes its own working folder, then becomes the program in it.
+    if (options.start_folder_removed)
+        argv = {"/bin/sh", "-c", "rmdir \"$PWD\" && exec \"$0\"", program};
+    // Only this X server: no Wayland and no window system chosen from outside.
+    started_ = Clock::now();
+    program_ = Child(argv,
+                     {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
+                      "PERSONAL_PAGE_WINDOW_SYSTEM"},
+                     drive_c(), scratch() / "stderr");
+    try {
+        window_ = x_.wait_window("Untitled", deadline_after(), ends());
+    } catch (const std::runtime_error& error) {
+        // Say what became of the program.
+        const std::optional<int> code = program_.wait_exit(Clock::now());
+        throw std::runtime_error(std::string(error.what()) + "; the program " +
+                                 (code ? "ended with " + std::to_string(*code) : "runs") +
+                                 "; its standard error: " + errors() +
+                                 "; windows: " + x_.describe_windows());
+    }
+    x_.watch_drawing(window_);
+    // The window takes the focus where no window manager gives it; a window manager may see
+    // that otherwise.
+    if (options.focus_window) x_.focus(window_);
+}
+
+std::string X11Run::differences() {
+    const Image image = x_.capture(window_);
+    if (factor_ == 1) return screen_differences(image, expected_.screen());
+    if (image.width != console::picture_width * factor_ ||
+        image.height != console::picture_height * factor_)
+        return "the window is " + std::to_string(image.width) + "x" +
+               std::to_string(image.height) + ", not " + std::to_string(factor_) +
+               " times 640x400\n";
+    const Image picture = picture_inside(image, 0, 0, factor_);
+    return picture.width ? screen_differences(picture, expected_.screen())
+                         : "not every pixel enlarged alike\n";
+}
+
+std::string X11Run::await_next_frame() {
+    const Point at = x_.on_screen(window_);
+    const XWindowAttributes a = x_.attributes(window_);
+    // The server blanks what the cover laid bare; only the program's drawing brings the
+    // screen back.
+    x_.expose(at.x, at.y, a.width, a.height);
+    return await();
+}
+
+std::string X11Run::await_full_screen() {
+    return await_shown([&] {
+        const Image screen = x_.capture(window_);
+        if (screen.width != 1280 || screen.height != 1024)
+            return "the window is " + std::to_string(screen.width) + "x" +
+                   std::to_string(screen.height) + ", not the 1280x1024 screen\n";
+        const Image inner = picture_inside(screen, 0, (1024 - 800) / 2, 2);
+        return inner.width ? screen_differences(inner, expected_.screen())
+                           : std::string("not the picture doubled with black around it\n");
+    });
+}
+
+void X11Run::type_letter(char32_t letter) {
+    // With its key of the layout where it has one; else a key of the keyboard is lent the
+    // letter, as an input method delivers it.
+    if (!x_.type_letter(letter)) ForeignKeys(x_.display()).type(std::u32string(1, letter));
+}
+
+std::filesystem::path X11Run::page_file(const std::string& name) const {
+    std::string path = name + ".html";
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return drive_c() / path;
+}
+
+std::string X11Run::page_location(const std::string& name) const {
+    return page_file(name).string();
+}
+
+std::vector<std::string> X11Run::new_files() const {
+    if (!std::filesystem::exists(drive_c())) return {};
+    return entries(drive_c());
+}
+
+void X11Run::close() {
+    x_.request_close(window_);
+}
+
+std::string X11Run::answer_box(const program_texts::Report& report, Reply reply) {
+    return answer_box(report, reply == Reply::yes ? e2e::Reply::enter : e2e::Reply::n_key);
+}
+
+std::string X11Run::answer_box(const program_texts::Report& report, e2e::Reply reply) {
+    return e2e::answer_box(x_, report.title(), report.lines(), reply, factor_, ends());
+}
+
+}  // namespace e2e
