@@ -55,9 +55,9 @@ bool shows_character(const Patch& now, const Patch& before) {
 
 // Sleeps on the connection until a damage that touches the cell shows the character.
 std::optional<Clock::time_point> wait_damage(Display* display, Window window,
-                                             e2e::DamageWatch& damage,
-                                             const Stroke& stroke, const Patch& before,
-                                             Clock::time_point deadline, Patch& now) {
+                                             e2e::DamageWatch& damage, const Stroke& stroke,
+                                             const Patch& before, Clock::time_point deadline,
+                                             Patch& now) {
     while (auto seen = damage.next(deadline)) {
         if (!touches_cell(seen->area, stroke.row, stroke.column)) continue;
         now = grab_cell(display, window, stroke.row, stroke.column);

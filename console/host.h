@@ -6,7 +6,8 @@
 namespace console {
 
 // Everything the console runtime needs from a window system. The window side also calls the
-// runtime's key and close entries (window_side.h) as the user acts. One host lives for the whole run.
+// runtime's key and close entries (window_side.h) as the user acts. One host lives for the whole
+// run.
 class Host {
 public:
     virtual ~Host() = default;

@@ -5,8 +5,8 @@
 
 #include <system_error>
 
-#include "console/model/errors.h"
 #include "console/files/os_files.h"
+#include "console/model/errors.h"
 
 namespace console {
 

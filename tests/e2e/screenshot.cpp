@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
         argc > 1 ? argv[1] : std::filesystem::path(SOURCE_ROOT) / "docs" / "screenshot.png";
     try {
         X11Run run;
-        const std::array<std::string, 7> answers = {"Ann O'Lee", "navy",           "ivory",
-                                                    "Courier",   "ann@example.org"};
+        const std::array<std::string, 7> answers = {"Ann O'Lee", "navy", "ivory", "Courier",
+                                                    "ann@example.org"};
         if (const std::string shown = run.answer(answers, 5); !shown.empty())
             throw std::runtime_error(shown);
         std::filesystem::create_directories(file.parent_path());

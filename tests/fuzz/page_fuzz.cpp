@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/runtime/console.h"
 #include "console/files/drive_c.h"
+#include "console/runtime/console.h"
 #include "fuzz/fuzz_input.h"
 #include "page_generator/write_page.h"
 #include "support/temp_folder.h"

@@ -88,8 +88,9 @@ inline std::string screen_text(const console::TextScreen& screen, int first_row,
 // Types each answer once its question is on the screen; the key buffer holds only 15 keys.
 inline bool answer_questions(testing_support::TestRun& run, const PageAnswers& answers) {
     const std::array<const Text*, 7> in_order = {
-        &answers.name, &answers.text_colour, &answers.background_colour, &answers.font,
-        &answers.email, &answers.age, &answers.food};
+        &answers.name, &answers.text_colour, &answers.background_colour,
+        &answers.font, &answers.email,       &answers.age,
+        &answers.food};
     for (std::size_t index = 0; index < in_order.size(); ++index) {
         const std::string& question = program_texts::questions[index];
         const bool shown = run.wait_for_screen([&](const console::TextScreen& s) {

@@ -17,8 +17,7 @@ std::vector<std::string> box_rows(const Image& box, int factor = 1);
 std::optional<Point> find_button(const Image& box, const std::string& label, int factor = 1);
 // Whether the box shows every line, in this order from top to bottom, each on a row of its
 // own; and a wait for that, looking again each time the box is drawn.
-bool box_shows_now(XSession& x, Window box, const std::vector<std::string>& lines,
-                   int factor = 1);
+bool box_shows_now(XSession& x, Window box, const std::vector<std::string>& lines, int factor = 1);
 bool box_shows(XSession& x, Window box, const std::vector<std::string>& lines, int factor = 1);
 
 // How a test answers a box: as its user would, with the keyboard the box took, or a click.

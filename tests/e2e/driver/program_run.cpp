@@ -57,7 +57,11 @@ std::string ProgramRun::await_shown(const std::function<std::string()>& differen
         Image image = x_.capture(root);
         FILE* f = std::fopen(dump, "wb");
         std::fprintf(f, "P6 %d %d 255\n", image.width, image.height);
-        for (auto p : image.pixels) { unsigned char c[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p}; std::fwrite(c, 1, 3, f); }
+        for (auto p : image.pixels) {
+            unsigned char c[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8),
+                                  (unsigned char)p};
+            std::fwrite(c, 1, 3, f);
+        }
         std::fclose(f);
     }
     if (!program_.running()) {

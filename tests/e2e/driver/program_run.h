@@ -31,14 +31,14 @@ std::filesystem::path wine_prefix();
 
 // What a run needs of its surroundings; each kind takes what applies to it.
 struct RunOptions {
-    bool window_manager = false;        // X11: for the full-screen view.
-    std::string layout{};               // A keyboard layout to switch to before the start.
-    std::string resources{};            // X11: the desktop's resources, e.g. its Xft.dpi.
-    bool start_folder_removed = false;  // X11: drive C is removed after the start.
-    bool focus_window = true;           // X11: the test gives the window the focus.
-    bool shared_memory = true;          // X11: the X server offers MIT-SHM.
-    std::filesystem::path program{};    // X11: another binary (an unpacked package's).
-    int factor = 1;                     // The density's factor (Wayland: the output's scale).
+    bool window_manager = false;             // X11: for the full-screen view.
+    std::string layout{};                    // A keyboard layout to switch to before the start.
+    std::string resources{};                 // X11: the desktop's resources, e.g. its Xft.dpi.
+    bool start_folder_removed = false;       // X11: drive C is removed after the start.
+    bool focus_window = true;                // X11: the test gives the window the focus.
+    bool shared_memory = true;               // X11: the X server offers MIT-SHM.
+    std::filesystem::path program{};         // X11: another binary (an unpacked package's).
+    int factor = 1;                          // The density's factor (Wayland: the output's scale).
     std::vector<std::string> environment{};  // Added to the program's (Wayland).
 };
 

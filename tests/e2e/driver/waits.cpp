@@ -19,10 +19,11 @@ bool wait_readable(const std::vector<int>& fds, Clock::time_point deadline) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return false;
         const int ready =
-            ::poll(polled.data(), polled.size(), static_cast<int>(std::min<long long>(
-                                                     left.count(), 24 * 3600 * 1000LL)));
+            ::poll(polled.data(), polled.size(),
+                   static_cast<int>(std::min<long long>(left.count(), 24 * 3600 * 1000LL)));
         if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
+        if (ready < 0 && errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "poll");
     }
 }
 

@@ -166,8 +166,7 @@ Image WaylandRun::title_bar() {
     // screen.
     if (!place_) return {};
     const int top = std::max(0, place_->y - title_bar_height * factor_);
-    return part_of(x_.capture(screen_), place_->x, top, picture_width * factor_,
-                   place_->y - top);
+    return part_of(x_.capture(screen_), place_->x, top, picture_width * factor_, place_->y - top);
 }
 
 std::string WaylandRun::await_frame_drawn() {
@@ -181,10 +180,12 @@ std::string WaylandRun::await_frame_drawn() {
     const int f = factor_;
     point_at(place_->x + picture_width * f - frame_button_width * f / 2,
              place_->y - title_bar_height * f / 2);
-    const bool lit = x_.await([&] {
-        const Image now = title_bar();
-        return now.width && now.pixels != before.pixels;
-    }, deadline_after(), ends());
+    const bool lit = x_.await(
+        [&] {
+            const Image now = title_bar();
+            return now.width && now.pixels != before.pixels;
+        },
+        deadline_after(), ends());
     park_pointer();
     if (!lit) return "the close button never showed the pointer over it";
     if (!x_.await([&] { return title_bar().pixels == before.pixels; }, deadline_after(), ends()))

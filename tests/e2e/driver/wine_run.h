@@ -42,7 +42,6 @@ public:
     std::string differences() override;
 
 protected:
-
 private:
     std::vector<std::string> before_;  // Drive C's entries before the run.
     Window window_ = 0;

@@ -31,8 +31,8 @@ X11Run::X11Run(const RunOptions& options)
     if (options.window_manager) server_.start_window_manager();
     if (!options.layout.empty()) server_.set_layout(options.layout);
     if (!options.resources.empty()) server_.set_resources(options.resources);
-    const std::string program = options.program.empty() ? program_path().string()
-                                                         : options.program.string();
+    const std::string program =
+        options.program.empty() ? program_path().string() : options.program.string();
     std::vector<std::string> argv = {program};
     // The shell removes its own working folder, then becomes the program in it.
     if (options.start_folder_removed)
@@ -64,9 +64,8 @@ std::string X11Run::differences() {
     if (factor_ == 1) return screen_differences(image, expected_.screen());
     if (image.width != console::picture_width * factor_ ||
         image.height != console::picture_height * factor_)
-        return "the window is " + std::to_string(image.width) + "x" +
-               std::to_string(image.height) + ", not " + std::to_string(factor_) +
-               " times 640x400\n";
+        return "the window is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+               ", not " + std::to_string(factor_) + " times 640x400\n";
     const Image picture = picture_inside(image, 0, 0, factor_);
     return picture.width ? screen_differences(picture, expected_.screen())
                          : "not every pixel enlarged alike\n";

@@ -31,7 +31,6 @@ public:
     std::string differences() override;
 
 protected:
-
 private:
     TempFolder drive_c_;
     Window window_ = 0;

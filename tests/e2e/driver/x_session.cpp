@@ -27,8 +27,8 @@ int ignore_x_error(Display*, XErrorEvent*) {
 // this often.
 constexpr auto slow_poll = 100ms;
 
-constexpr long listened = StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask |
-                          FocusChangeMask;
+constexpr long listened =
+    StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask | FocusChangeMask;
 
 std::string read_display_number(int fd) {
     std::string number;
@@ -547,9 +547,8 @@ void XSession::leave_full_screen(Window window) {
 bool XSession::was_sized(Window window, int width, int height) {
     read_events();
     const auto sizes = configured_.find(window);
-    return sizes != configured_.end() &&
-           std::find(sizes->second.begin(), sizes->second.end(), Point{width, height}) !=
-               sizes->second.end();
+    return sizes != configured_.end() && std::find(sizes->second.begin(), sizes->second.end(),
+                                                   Point{width, height}) != sizes->second.end();
 }
 
 void XSession::forget_sizes(Window window) {
@@ -569,10 +568,10 @@ void XSession::expose(int x, int y, int width, int height) {
     XSetWindowAttributes over{};
     over.override_redirect = True;
     over.background_pixel = WhitePixel(display_, DefaultScreen(display_));
-    const Window cover = XCreateWindow(
-        display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
-        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-        CWOverrideRedirect | CWBackPixel, &over);
+    const Window cover =
+        XCreateWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &over);
     XMapRaised(display_, cover);
     XSync(display_, False);
     XDestroyWindow(display_, cover);

@@ -6,8 +6,7 @@
 namespace e2e {
 namespace {
 
-INSTANTIATE_TEST_SUITE_P(Linux, EveryKind, testing::Values(Kind::x11, Kind::wayland),
-                         kind_label);
+INSTANTIATE_TEST_SUITE_P(Linux, EveryKind, testing::Values(Kind::x11, Kind::wayland), kind_label);
 
 INSTANTIATE_TEST_SUITE_P(Linux, StopDuringAQuestion,
                          testing::Values(StopRow{Kind::x11, Stop::close},

@@ -27,8 +27,8 @@ TEST_P(EveryKind, TypicalAnswersGiveTheirExactPageTheClosingLinesAndExitZero) {
     // "Fish, & chips": the comma never shows and never reaches the answer), and the closing
     // lines pass by themselves
     ASSERT_EQ("", run->await_title());
-    ASSERT_EQ("", run->answer({"Ann O'Lee", "navy", "ivory", "Courier", "ann@example.org", "42"},
-                              6));
+    ASSERT_EQ("",
+              run->answer({"Ann O'Lee", "navy", "ivory", "Courier", "ann@example.org", "42"}, 6));
     ASSERT_EQ("", run->type_answer("Fish"));
     run->type(",");
     ASSERT_EQ("", run->type_answer(" & chips"));

@@ -91,7 +91,8 @@ TEST(Wayland, AHeldLetterRepeatsAndAReleasedOneStops) {
     ASSERT_TRUE(run.x().await([&] {
         shown = answer_shown(run);
         return !shown.empty() && shown.back() == 'x';
-    })) << "shown: \"" << shown << "\"";
+    })) << "shown: \""
+        << shown << "\"";
 
     // Then it repeated with nothing but k, and stopped at the release: "x" came after the
     // repeats, and "y" follows "x" with no k between

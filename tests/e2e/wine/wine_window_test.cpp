@@ -47,8 +47,7 @@ TEST_P(WineResized, TheWindowComesBackTo640By400) {
 
     // Then its client area is 640x400 again, framed as before, showing the question
     EXPECT_TRUE(run.x().await([&] { return run.x().has_size(run.window(), 646, 425); }))
-        << run.x().attributes(run.window()).width << "x"
-        << run.x().attributes(run.window()).height;
+        << run.x().attributes(run.window()).width << "x" << run.x().attributes(run.window()).height;
     EXPECT_EQ("", run.await());
     run.close();
     EXPECT_EQ(0, run.exit_code());

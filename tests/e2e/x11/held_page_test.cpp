@@ -49,8 +49,7 @@ std::string read_up_to(int pipe, std::size_t limit) {
     const auto deadline = deadline_after();
     while (bytes.size() < limit && wait_readable({pipe}, deadline)) {
         char buffer[4096];
-        const ssize_t got =
-            ::read(pipe, buffer, std::min(sizeof buffer, limit - bytes.size()));
+        const ssize_t got = ::read(pipe, buffer, std::min(sizeof buffer, limit - bytes.size()));
         if (got <= 0) break;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
@@ -98,11 +97,10 @@ TEST_P(StopInsideStatement15, LeavesTheRecordsOnTheSystemsSide) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Page, StopInsideStatement15,
-    testing::Values(HeldCase{"CloseRequest", Stop::close, 0, true},
-                    HeldCase{"Sigkill", Stop::sigkill, -SIGKILL, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Page, StopInsideStatement15,
+                         testing::Values(HeldCase{"CloseRequest", Stop::close, 0, true},
+                                         HeldCase{"Sigkill", Stop::sigkill, -SIGKILL, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

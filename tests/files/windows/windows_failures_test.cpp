@@ -21,8 +21,7 @@ TEST(WindowsErrors, AFailedOpenRaisesTheNumberOfItsFailure) {
         {ERROR_TOO_MANY_OPEN_FILES, 53}, {ERROR_INVALID_PARAMETER, 53},
     };
     for (const auto& [code, error] : rows)
-        EXPECT_EQ(console::open_error(console::open_failure_of_windows_error(code)), error)
-            << code;
+        EXPECT_EQ(console::open_error(console::open_failure_of_windows_error(code)), error) << code;
 }
 
 TEST(WindowsErrors, AFailedWriteRaisesTheNumberOfItsFailure) {

@@ -31,7 +31,6 @@ using testing_support::TempFolder;
 using testing_support::TestRun;
 namespace fs = std::filesystem;
 
-
 std::vector<std::string> records_of(const std::string& page) {
     std::vector<std::string> out;
     for (std::size_t start = 0; start < page.size();) {
@@ -231,8 +230,8 @@ TEST(PageFile, AFailedOpenIsReportedThenEveryWriteFindsNoFile) {
         for (const auto& entry : fs::recursive_directory_iterator(run.drive_c()))
             after.push_back(entry.path());
         EXPECT_EQ(after, before);
-        EXPECT_EQ(result.location, program_texts::location_line(
-                                       run.drive_c().string() + "/" + row.location, false));
+        EXPECT_EQ(result.location,
+                  program_texts::location_line(run.drive_c().string() + "/" + row.location, false));
     }
 }
 
@@ -247,8 +246,8 @@ TEST(PageFile, AFullDeviceFailsEveryRecordFromTheFirst) {
     // Then statement 14 and every later write report error 75, once a statement
     EXPECT_EQ(result.reports, (std::vector<std::string>{"14:75", "15:75", "16:75", "17:75", "18:75",
                                                         "19:75", "20:75"}));
-    EXPECT_EQ(result.location, program_texts::location_line(
-                                   (run.drive_c() / "Ada Lovelace.html").string(), false));
+    EXPECT_EQ(result.location,
+              program_texts::location_line((run.drive_c() / "Ada Lovelace.html").string(), false));
 }
 
 TEST(PageFile, AReadOnlyPageIsRefusedAndStaysUnchanged) {

@@ -73,8 +73,8 @@ TEST(Questionnaire, YesToAFailedOpenGoesOnAndTheClosingLinesSayThePageFailed) {
     for (int statement = 14; statement <= 20; ++statement)
         expected.push_back(std::to_string(statement) + ":52");
     EXPECT_EQ(page_tests::reports_of(run.boxes()), expected);
-    EXPECT_EQ(location, program_texts::location_line(
-                            run.drive_c().string() + "/nowhere/Ada.html", false));
+    EXPECT_EQ(location,
+              program_texts::location_line(run.drive_c().string() + "/nowhere/Ada.html", false));
     EXPECT_TRUE(std::filesystem::is_empty(run.drive_c()));
 }
 

@@ -13,7 +13,6 @@ using page_tests::write_page_on;
 using testing_support::TempFolder;
 using testing_support::TestRun;
 
-
 // The answers' name for a page in `folder`, which lies on drive C.
 std::string name_in(const TempFolder& folder, const std::string& name) {
     return folder.path().string().substr(3) + "\\" + name;
