@@ -161,34 +161,49 @@ Image WaylandRun::shown() {
                    factor_);
 }
 
-Image WaylandRun::title_bar() {
+Image WaylandRun::title_bar(Point picture, int width) {
     // What shows of it: the compositor may place the window with its frame partly above the
     // screen.
-    if (!place_) return {};
-    const int top = std::max(0, place_->y - title_bar_height * factor_);
-    return part_of(x_.capture(screen_), place_->x, top, picture_width * factor_, place_->y - top);
+    const int top = std::max(0, picture.y - title_bar_height * factor_);
+    return part_of(x_.capture(screen_), picture.x, top, width * factor_, picture.y - top);
+}
+
+bool WaylandRun::close_button_lit(Point picture, int width) {
+    // The frame lights its close button red under the pointer, whether the window is active or
+    // not, and the title bar has no red otherwise: a quarter of the button's pixels red is lit.
+    const Image bar = title_bar(picture, width);
+    const int button = std::min(frame_button_width * factor_, bar.width);
+    int red = 0;
+    for (int y = 0; y < bar.height; ++y) {
+        for (int x = bar.width - button; x < bar.width; ++x) {
+            const std::uint32_t pixel = bar.at(x, y);
+            const unsigned r = pixel >> 16 & 0xff, g = pixel >> 8 & 0xff, b = pixel & 0xff;
+            if (r > 200 && g < 150 && b < 100) ++red;
+        }
+    }
+    return bar.height > 0 && red * 4 >= button * bar.height;
 }
 
 std::string WaylandRun::await_frame_drawn() {
+    if (!place_) return "the window was never found";
+    return await_frame_drawn(*place_, picture_width);
+}
+
+std::string WaylandRun::await_frame_drawn(Point picture, int width) {
     // Nothing asks a Wayland client to draw its window again but an event for it. The pointer
     // coming over the close button of the window's frame is one: the compositor tells the
     // program, in the order of everything it sent before, and the program's frame shows the
-    // button lit, and unlit again once the pointer has gone.
-    if (!place_) return "the window was never found";
-    const Image before = title_bar();
-    if (!before.width) return "no title bar above the window";
+    // button lit, and unlit again once the pointer has gone. Only the button is looked at: the
+    // rest of the title bar may change with the keyboard's focus meanwhile.
+    if (!title_bar(picture, width).width) return "no title bar above the window";
     const int f = factor_;
-    point_at(place_->x + picture_width * f - frame_button_width * f / 2,
-             place_->y - title_bar_height * f / 2);
-    const bool lit = x_.await(
-        [&] {
-            const Image now = title_bar();
-            return now.width && now.pixels != before.pixels;
-        },
-        deadline_after(), ends());
+    point_at(picture.x + width * f - frame_button_width * f / 2,
+             picture.y - title_bar_height * f / 2);
+    const bool lit =
+        x_.await([&] { return close_button_lit(picture, width); }, deadline_after(), ends());
     park_pointer();
     if (!lit) return "the close button never showed the pointer over it";
-    if (!x_.await([&] { return title_bar().pixels == before.pixels; }, deadline_after(), ends()))
+    if (!x_.await([&] { return !close_button_lit(picture, width); }, deadline_after(), ends()))
         return "the close button never showed the pointer gone";
     return {};
 }

@@ -70,6 +70,9 @@ public:
     // Waits until the window's frame has drawn itself for events sent after everything before
     // (the pointer over its close button and gone again); empty, or what was missed.
     std::string await_frame_drawn();
+    // The same for the frame above another of the program's pictures (a box's), whose top left
+    // corner is at `picture` and which is `width` wide at factor 1.
+    std::string await_frame_drawn(Point picture, int width);
     // Gives the window the keyboard back, with a click into its picture.
     void click_window();
     // Makes the compositor repaint its whole screen from the windows' buffers as they are: a
@@ -92,7 +95,8 @@ private:
     void point_at(int x, int y);
     void click_at(int x, int y);
     void park_pointer();
-    Image title_bar();
+    Image title_bar(Point picture, int width);
+    bool close_button_lit(Point picture, int width);
 
     TempFolder drive_c_;
     std::optional<Compositor> compositor_;

@@ -50,7 +50,8 @@ TEST(WaylandBox, ASigtermWhileAReportIsOpenEndsOnlyAfterItsAnswer) {
     // Given the report of the failed open on the screen, the program's protocol traced
     WaylandRun run({.environment = {"WAYLAND_DEBUG=client"}});
     ASSERT_EQ("", run.answer(missing_folder));
-    ASSERT_TRUE(run.await_box(box_of(path_not_found())).has_value());
+    const std::optional<Point> box = run.await_box(box_of(path_not_found()));
+    ASSERT_TRUE(box.has_value());
     // in a window of its own titled like the box, with no parent: no window owns it
     EXPECT_NE(std::string::npos, run.errors().find(".set_title(\"Unhandled Error #76\")"));
     EXPECT_EQ(std::string::npos, run.errors().find(".set_parent(xdg_toplevel@"));
@@ -59,9 +60,11 @@ TEST(WaylandBox, ASigtermWhileAReportIsOpenEndsOnlyAfterItsAnswer) {
     // waits
     ::kill(run.process().pid(), SIGTERM);
 
-    // Then the process waits for the answer: once its window has handled what came after the
-    // signal (its frame drawn again for the pointer over its close button), it still runs
-    ASSERT_EQ("", run.await_frame_drawn());
+    // Then the process waits for the answer: once its windows have handled what came after the
+    // signal (the box's frame drawn again for the pointer over its close button: the box is
+    // above the main window, which it may cover), it still runs
+    ASSERT_EQ("",
+              run.await_frame_drawn(*box, console::BoxDialog(box_of(path_not_found())).width()));
     EXPECT_TRUE(run.running());
     // and after Yes it ends with 0 instead of going on to the next report
     ASSERT_EQ("", run.answer_box(path_not_found(), ProgramRun::Reply::yes));
