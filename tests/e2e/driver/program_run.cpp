@@ -48,6 +48,35 @@ std::string ProgramRun::errors() const {
     return read_file(scratch() / "stderr");
 }
 
+std::string ProgramRun::await_redrawn(Window window) {
+    const Point at = x_.on_screen(window);
+    const XWindowAttributes a = x_.attributes(window);
+    // The server blanks what the cover laid bare; only the program's drawing brings the
+    // window back.
+    x_.expose(at.x, at.y, a.width, a.height);
+    return await();
+}
+
+std::string ProgramRun::await_window_full_screen(Window window) {
+    return await_shown([&] {
+        const Image screen = x_.capture(window);
+        if (screen.width != 1280 || screen.height != 1024)
+            return "the window is " + std::to_string(screen.width) + "x" +
+                   std::to_string(screen.height) + ", not the 1280x1024 monitor\n";
+        const Image inner = picture_inside(screen, 0, (1024 - 800) / 2, 2);
+        return inner.width ? screen_differences(inner, expected_.screen())
+                           : std::string("not the picture doubled with black around it\n");
+    });
+}
+
+std::filesystem::path ProgramRun::page_in(const std::filesystem::path& drive_c,
+                                          const std::string& name) {
+    std::string path = name + ".html";
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return drive_c / path;
+}
+
 std::string ProgramRun::await_shown(const std::function<std::string()>& differences) {
     std::string last;
     if (x_.await([&] { return (last = differences()).empty(); }, deadline_after(), ends()))

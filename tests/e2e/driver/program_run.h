@@ -123,6 +123,13 @@ protected:
     // Descriptors whose readiness ends every wait: the program's end, a compositor's.
     virtual std::vector<int> ends() { return {program_.exit_fd()}; }
     const std::filesystem::path& scratch() const { return scratch_.path(); }
+    // For the kinds whose program has an X window of its own (X11, Wine): the window drawn
+    // again after the server blanked it, and its full-screen view on the 1280x1024 monitor.
+    std::string await_redrawn(Window window);
+    std::string await_window_full_screen(Window window);
+    // The page named `name` in `drive_c`, where the name's "\" separate folders.
+    static std::filesystem::path page_in(const std::filesystem::path& drive_c,
+                                         const std::string& name);
 
     Kind kind_;
     XServer server_;

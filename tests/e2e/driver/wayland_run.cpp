@@ -231,10 +231,7 @@ void WaylandRun::type_letter(char32_t letter) {
 }
 
 std::filesystem::path WaylandRun::page_file(const std::string& name) const {
-    std::string path = name + ".html";
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return drive_c() / path;
+    return page_in(drive_c(), name);
 }
 
 std::string WaylandRun::page_location(const std::string& name) const {

@@ -72,24 +72,11 @@ std::string X11Run::differences() {
 }
 
 std::string X11Run::await_next_frame() {
-    const Point at = x_.on_screen(window_);
-    const XWindowAttributes a = x_.attributes(window_);
-    // The server blanks what the cover laid bare; only the program's drawing brings the
-    // screen back.
-    x_.expose(at.x, at.y, a.width, a.height);
-    return await();
+    return await_redrawn(window_);
 }
 
 std::string X11Run::await_full_screen() {
-    return await_shown([&] {
-        const Image screen = x_.capture(window_);
-        if (screen.width != 1280 || screen.height != 1024)
-            return "the window is " + std::to_string(screen.width) + "x" +
-                   std::to_string(screen.height) + ", not the 1280x1024 screen\n";
-        const Image inner = picture_inside(screen, 0, (1024 - 800) / 2, 2);
-        return inner.width ? screen_differences(inner, expected_.screen())
-                           : std::string("not the picture doubled with black around it\n");
-    });
+    return await_window_full_screen(window_);
 }
 
 void X11Run::type_letter(char32_t letter) {
@@ -99,10 +86,7 @@ void X11Run::type_letter(char32_t letter) {
 }
 
 std::filesystem::path X11Run::page_file(const std::string& name) const {
-    std::string path = name + ".html";
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return drive_c() / path;
+    return page_in(drive_c(), name);
 }
 
 std::string X11Run::page_location(const std::string& name) const {
