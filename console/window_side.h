@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/model/key.h"
+#include "console/model/pc_keys.h"
 #include "console/model/text_screen.h"
 
 namespace console {
@@ -30,5 +31,30 @@ public:
 protected:
     ~WindowSide() = default;
 };
+
+// Hands a key-down's action to the program: its key, a keyless press, Pause or Ctrl+Break.
+// True for Alt+Enter, the one action that only the window itself can carry out.
+inline bool hand_over(WindowSide& program, const KeyDown& down) {
+    switch (down.action) {
+        case KeyAction::key:
+            program.press_key(down.key);
+            break;
+        case KeyAction::keyless:
+            program.press_keyless();
+            break;
+        case KeyAction::pause:
+            program.press_pause();
+            break;
+        case KeyAction::ctrl_break:
+            program.press_ctrl_break();
+            break;
+        case KeyAction::full_screen:
+            return true;
+        case KeyAction::text:
+        case KeyAction::nothing:
+            break;
+    }
+    return false;
+}
 
 }  // namespace console

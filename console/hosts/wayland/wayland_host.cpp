@@ -339,26 +339,7 @@ bool WaylandHost::key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) {
 }
 
 void WaylandHost::deliver(const KeyDown& down) {
-    switch (down.action) {
-        case KeyAction::key:
-            console_->press_key(down.key);
-            break;
-        case KeyAction::keyless:
-            console_->press_keyless();
-            break;
-        case KeyAction::pause:
-            console_->press_pause();
-            break;
-        case KeyAction::ctrl_break:
-            console_->press_ctrl_break();
-            break;
-        case KeyAction::full_screen:
-            window_->toggle_full_screen();
-            break;
-        case KeyAction::text:
-        case KeyAction::nothing:
-            break;
-    }
+    if (hand_over(*console_, down)) window_->toggle_full_screen();
 }
 
 void WaylandHost::clicked(Seat&, wl_surface* surface, double x, double y) {

@@ -305,26 +305,7 @@ bool Win32Host::key_down(WPARAM virtual_key, LPARAM flags) {
             PeekMessageA(&queued, window_, WM_CHAR, WM_DEADCHAR, PM_NOREMOVE | PM_NOYIELD) != 0;
     }
     const KeyReply reply = reply_to_key_down(facts);
-    switch (reply.down.action) {
-        case KeyAction::key:
-            console_->press_key(reply.down.key);
-            break;
-        case KeyAction::keyless:
-            console_->press_keyless();
-            break;
-        case KeyAction::pause:
-            console_->press_pause();
-            break;
-        case KeyAction::ctrl_break:
-            console_->press_ctrl_break();
-            break;
-        case KeyAction::full_screen:
-            toggle_full_screen();
-            break;
-        case KeyAction::text:
-        case KeyAction::nothing:
-            break;
-    }
+    if (hand_over(*console_, reply.down)) toggle_full_screen();
     return reply.handled;
 }
 

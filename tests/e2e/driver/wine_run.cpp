@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
-#include <thread>
 
 #include "console/model/picture.h"
 
@@ -15,15 +14,6 @@ namespace {
 std::vector<std::string> wine_environment(const std::string& display) {
     return {"DISPLAY=" + display, "WAYLAND_DISPLAY", "WINEDEBUG=-all",
             "WINEPREFIX=" + wine_prefix().string()};
-}
-
-// The one wait of these tests that no event ends. Wine takes a key for a window only once it
-// has itself seen the keyboard's focus arrive there (a key sent together with the focus change
-// is lost), and nothing it does shows that it has: the X server reports the focus at once,
-// Wine draws nothing for it. So the key follows the focus after this long, which Wine has
-// always needed less than a third of.
-void let_wine_take_the_focus() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 }  // namespace
@@ -121,8 +111,12 @@ std::string WineRun::answer_box(const program_texts::Report& report, Reply reply
         return "no box titled \"" + title + "\" appeared";
     if (const std::string text = box_text(title); text != report.text())
         return "the box \"" + title + "\" shows \"" + text + "\", not \"" + report.text() + "\"";
+    // Wine takes a key for the box only once it has itself seen the keyboard's focus arrive
+    // there and made the box the foreground window (a key typed before goes to the main
+    // window); the X server reports the focus at once, Wine draws nothing for it.
     x_.focus(*box);
-    let_wine_take_the_focus();
+    if (run_helper("window_command", {"await_foreground", title}) != 0)
+        return "the box \"" + title + "\" never came to Wine's foreground";
     x_.key(reply == Reply::yes ? "Return" : "n");
     if (!x_.await([&] { return !x_.exists(*box) || !x_.find_window(title); }))
         return "the box \"" + title + "\" stayed open after its answer";

@@ -6,6 +6,8 @@
 //   cancelled_session   a log-off that another program cancelled: the query, then no end
 //   client FILE         writes the client area's size, "WIDTH HEIGHT", to FILE
 //   box_text TITLE FILE writes the text that the box titled TITLE shows to FILE
+//   await_foreground TITLE  returns once the window titled TITLE is the foreground window,
+//                       the one that the system gives the keys to (4 after 30 s without)
 #include <windows.h>
 
 #include <cstdio>
@@ -42,10 +44,39 @@ int write_box_text(const char* title, const char* file) {
     return 0;
 }
 
+// The window whose coming to the foreground is awaited, and whether it came.
+HWND awaited_window = nullptr;
+bool awaited_came = false;
+
+void CALLBACK on_foreground(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, DWORD, DWORD) {
+    if (window != awaited_window) return;
+    awaited_came = true;
+    PostQuitMessage(0);
+}
+
+int await_foreground(const char* title) {
+    awaited_window = FindWindowA(nullptr, title);
+    if (!awaited_window) return 3;
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND,
+                                               nullptr, on_foreground, 0, 0, WINEVENT_OUTOFCONTEXT);
+    if (!hook) return 5;
+    // Looked at once the hook listens, so that a change in between is not missed.
+    if (GetForegroundWindow() == awaited_window) awaited_came = true;
+    if (!awaited_came) {
+        SetTimer(nullptr, 0, 30000, nullptr);
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0 && message.message != WM_TIMER)
+            DispatchMessageA(&message);
+    }
+    UnhookWinEvent(hook);
+    return awaited_came ? 0 : 4;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const char* command = argv[1];
     if (is(command, "box_text")) return argc == 4 ? write_box_text(argv[2], argv[3]) : 2;
+    if (is(command, "await_foreground")) return argc == 3 ? await_foreground(argv[2]) : 2;
     const HWND window = FindWindowA(nullptr, "Untitled");
     if (!window) return 3;
     if (is(command, "maximise")) {
