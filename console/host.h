@@ -22,8 +22,8 @@ public:
     virtual BoxAnswer show_message_box(const MessageBox& box) = 0;
 
     // The program thread has ended for good and its file channels are closed: the host ends the
-    // process with this exit code.
-    virtual void program_ended(int exit_code) = 0;
+    // process, with exit code 0 as for every end of the program.
+    virtual void program_ended() = 0;
 };
 
 }  // namespace console

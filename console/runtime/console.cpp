@@ -52,7 +52,7 @@ void Console::run(const std::function<void(Console&)>& program) {
     } catch (const ProgramStop&) {
     }
     files_.close_all();
-    host_.program_ended(0);
+    host_.program_ended();
 }
 
 // The window side.

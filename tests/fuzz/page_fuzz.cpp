@@ -33,7 +33,7 @@ public:
         texts.push_back(box.text);
         return console::BoxAnswer::yes;
     }
-    void program_ended(int) override {}
+    void program_ended() override {}
     std::vector<std::string> texts;
 };
 

@@ -21,7 +21,7 @@ TEST(OutOfMemory, InTheLineInputShowsCriticalError16AndEnds) {
         console_print(c, "went on", true);
     });
 
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
     const auto boxes = run.boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Critical Error #16");
@@ -36,7 +36,7 @@ TEST(OutOfMemory, AnywhereElseShowsANumberOfItsOwn) {
 
     run.start([](Console&) { throw std::bad_alloc(); });
 
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
     const auto boxes = run.boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Critical Error #18");

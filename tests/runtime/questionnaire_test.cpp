@@ -66,7 +66,7 @@ TEST(Questionnaire, ShowsTitleQuestionsClosingLinesAndPrompt) {
     EXPECT_FALSE(end.cursor_shown());
 
     run.type(" ");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
 }
 
 TEST(Questionnaire, QuestionsFollowEachOtherRowByRow) {
@@ -116,7 +116,7 @@ TEST(Questionnaire, TheTitleStaysASecondAndTheClosingLinesTwoAndThree) {
     clock.advance(3s);
     ASSERT_TRUE(run.wait_for_row(25, "Press any key to continue"));
     run.type(" ");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
 }
 
 TEST(Questionnaire, KeysDuringTheClosingWaitsDoNotAnswerThePrompt) {
@@ -141,7 +141,7 @@ TEST(Questionnaire, KeysDuringTheClosingWaitsDoNotAnswerThePrompt) {
     ASSERT_TRUE(clock.wait_until_parked());
     EXPECT_FALSE(run.ended()) << "nor does Shift alone";
     run.type("q");
-    EXPECT_EQ(run.wait_for_exit(), 0) << to_string(run.screen());
+    EXPECT_TRUE(run.wait_for_end()) << to_string(run.screen());
 }
 
 TEST(Questionnaire, ACloseRequestDuringAQuestionEndsWithoutAPage) {
@@ -154,7 +154,7 @@ TEST(Questionnaire, ACloseRequestDuringAQuestionEndsWithoutAPage) {
 
     run.close();
 
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
     EXPECT_TRUE(std::filesystem::is_empty(run.drive_c()));
 }
 

@@ -45,7 +45,7 @@ TEST(PendingError, NoEndsTheProgramAtOnceWithoutThePrompt) {
         console_print(c, "never", true);
     });
 
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
     EXPECT_EQ(run.screen().row_text(1).find("never"), std::string::npos);
     EXPECT_EQ(run.screen().row_text(25).find("Press"), std::string::npos);
 }
@@ -64,7 +64,7 @@ TEST(PendingError, ACloseRequestWhileTheReportIsOpenEndsOnlyAfterTheAnswer) {
     EXPECT_FALSE(run.ended());
     run.answer(BoxAnswer::yes);
 
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
     EXPECT_EQ(run.screen().row_text(1).find("after the report"), std::string::npos);
 }
 

@@ -136,7 +136,7 @@ TEST(Pause, HoldsAtTheNextStatementCheckUntilAKeyAndCloseStillEnds) {
         run.start(program);
         ASSERT_TRUE(run.wait_for_row(1, "first"));
         run.press_ctrl_break();
-        EXPECT_EQ(run.wait_for_exit(), 0);
+        EXPECT_TRUE(run.wait_for_end());
         EXPECT_EQ(run.screen().row_text(2).find("second"), std::string::npos);
     }
 }
@@ -168,7 +168,7 @@ TEST(Stop, EndsTheProgramWhereverItWaits) {
 
         run.close();
 
-        EXPECT_EQ(run.wait_for_exit(), 0);
+        EXPECT_TRUE(run.wait_for_end());
         EXPECT_EQ(run.screen().row_text(1).find("went on"), std::string::npos);
     }
 }
@@ -183,7 +183,7 @@ TEST(Stop, TakesEffectAtTheEndOfTheRunningStatement) {
         console_print(c, "two", true);
     });
 
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
     EXPECT_EQ(run.screen().row_text(1).substr(0, 3), "one");
     EXPECT_EQ(run.screen().row_text(2).substr(0, 3), "   ");
 }
@@ -211,7 +211,7 @@ TEST(EndPrompt, IgnoresKeysTypedBeforeItAndShiftAlone) {
 
     run.press(Key::extended(0x6B));  // Alt+F4 is a key like any other here.
 
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
 }
 
 TEST(EndPrompt, PauseMakesTheNextKeyDiscarded) {
@@ -225,7 +225,7 @@ TEST(EndPrompt, PauseMakesTheNextKeyDiscarded) {
     EXPECT_FALSE(run.ended());
     run.type("b");
 
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
 }
 
 }  // namespace

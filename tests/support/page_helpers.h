@@ -60,7 +60,7 @@ inline std::vector<std::string> reports_of(const std::vector<console::MessageBox
 struct PageWrite {
     std::vector<std::string> reports;  // "statement:error", in order.
     Text location;                     // The location message, as statement 26 would print it.
-    std::optional<int> exit_code;
+    bool ended = false;
 };
 
 // Runs statements 13 to 21 on the test host, every error report answered Yes, and then builds
@@ -73,7 +73,7 @@ inline PageWrite write_page_on(testing_support::TestRun& run, const PageAnswers&
         *location = page_generator::location_message(c, answers);
     });
     PageWrite out;
-    out.exit_code = run.wait_for_exit();
+    out.ended = run.wait_for_end();
     out.reports = reports_of(run.boxes());
     out.location = *location;
     return out;

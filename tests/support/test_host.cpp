@@ -139,15 +139,14 @@ std::vector<console::MessageBox> TestRun::boxes() const {
     return boxes_;
 }
 
-std::optional<int> TestRun::wait_for_exit() {
+bool TestRun::wait_for_end() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, patience, [&] { return exit_code_.has_value(); });
-    return exit_code_;
+    return changed_.wait_for(lock, patience, [&] { return ended_; });
 }
 
 bool TestRun::ended() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return exit_code_.has_value();
+    return ended_;
 }
 
 void TestRun::screen_changed() {
@@ -172,10 +171,10 @@ console::BoxAnswer TestRun::show_message_box(const console::MessageBox& box) {
     return given;
 }
 
-void TestRun::program_ended(int exit_code) {
+void TestRun::program_ended() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        exit_code_ = exit_code;
+        ended_ = true;
     }
     clock_->program_ended();
     changed_.notify_all();

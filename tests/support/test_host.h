@@ -75,14 +75,14 @@ public:
     void answer(console::BoxAnswer answer);
     std::vector<console::MessageBox> boxes() const;
 
-    // The end of the run: the exit code, or nothing after `patience`.
-    std::optional<int> wait_for_exit();
+    // The end of the run: true once the program thread has ended, false after `patience`.
+    bool wait_for_end();
     bool ended() const;
 
     // Host.
     void screen_changed() override;
     console::BoxAnswer show_message_box(const console::MessageBox& box) override;
-    void program_ended(int exit_code) override;
+    void program_ended() override;
 
 private:
     std::unique_ptr<TempFolder> own_folder_;
@@ -98,7 +98,7 @@ private:
     std::optional<console::BoxAnswer> auto_answer_;
     std::optional<console::BoxAnswer> answer_;
     bool box_open_ = false;
-    std::optional<int> exit_code_;
+    bool ended_ = false;
 };
 
 }  // namespace testing_support

@@ -59,8 +59,7 @@ public:
         if (!paint_due_.exchange(true)) wake();
     }
     BoxAnswer show_message_box(const MessageBox& box) override;
-    void program_ended(int exit_code) override {
-        exit_code_ = exit_code;
+    void program_ended() override {
         ended_ = true;
         wake();
     }
@@ -100,7 +99,6 @@ private:
     WindowSide* console_ = nullptr;
     std::atomic<bool> paint_due_{true};
     std::atomic<bool> ended_{false};
-    std::atomic<int> exit_code_{0};
 
     TextScreen shown_;   // The screen as last published.
     WindowFrame frame_;  // What the window's picture shows.
@@ -210,7 +208,7 @@ int WaylandHost::run(const std::function<void(Console&)>& program) {
         LATENCY_PROBE(window_awake);
     }
     console.join();
-    return exit_code_;
+    return 0;
 }
 
 void WaylandHost::wake() {

@@ -121,15 +121,14 @@ int Win32Host::run(const std::function<void(Console&)>& program) {
         ExitProcess(0);
     }
     thread.join();
-    return exit_code_;
+    return 0;
 }
 
 void Win32Host::screen_changed() {
     wake_.request([this] { return PostMessageA(window_, wake_message, 0, 0) != 0; });
 }
 
-void Win32Host::program_ended(int exit_code) {
-    exit_code_ = exit_code;
+void Win32Host::program_ended() {
     {
         std::lock_guard<std::mutex> lock(end_mutex_);
         ended_ = true;

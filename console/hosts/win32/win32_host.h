@@ -51,7 +51,7 @@ public:
 
     void screen_changed() override;
     BoxAnswer show_message_box(const MessageBox& box) override;
-    void program_ended(int exit_code) override;
+    void program_ended() override;
 
     // The window procedure: one small handler a message.
     LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -106,7 +106,6 @@ private:
     std::mutex end_mutex_;
     std::condition_variable end_;
     std::atomic<bool> ended_{false};
-    std::atomic<int> exit_code_{0};
     bool session_over_ = false;  // The session ended: the process ends with it.
 
     HDC picture_dc_ = nullptr;

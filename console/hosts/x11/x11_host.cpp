@@ -70,8 +70,7 @@ public:
         if (!paint_due_.exchange(true)) wake();
     }
     BoxAnswer show_message_box(const MessageBox& box) override;
-    void program_ended(int exit_code) override {
-        exit_code_ = exit_code;
+    void program_ended() override {
         ended_ = true;
         wake();
     }
@@ -116,7 +115,6 @@ private:
     WindowSide* console_ = nullptr;
     std::atomic<bool> paint_due_{true};
     std::atomic<bool> ended_{false};
-    std::atomic<int> exit_code_{0};
 
     // The program thread's message box: asked for, and answered by this thread.
     std::mutex box_mutex_;
@@ -203,7 +201,7 @@ int X11Host::run(const Program& program) {
         wait();
     }
     console.join();
-    return exit_code_;
+    return 0;
 }
 
 void X11Host::wait() {

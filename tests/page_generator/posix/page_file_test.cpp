@@ -59,7 +59,7 @@ TEST(PageFile, TypicalAnswersGiveTheExactPage) {
     const auto result = write_page_on(run, answers);
 
     // Then it holds the seven records byte for byte, and the location message says where
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_TRUE(result.ended);
     EXPECT_TRUE(result.reports.empty());
     EXPECT_EQ(read_file(run.drive_c() / "Ada Lovelace.html"), fixture("typical_page.html"));
     EXPECT_EQ(result.location,

@@ -50,7 +50,7 @@ TEST(PageStop, AStopAfterTheOpenLeavesAnEmptyPage) {
     });
 
     // Then the program stops after statement 13, leaving the page created and empty
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
     EXPECT_TRUE(run.boxes().empty());
     ASSERT_TRUE(std::filesystem::is_regular_file(run.drive_c() / "Ada Lovelace.html"));
     EXPECT_EQ(read_file(run.drive_c() / "Ada Lovelace.html"), "");
@@ -98,12 +98,12 @@ TEST(PageStop, AStopDuringARecordLeavesExactlyTheRecordsCompleted) {
     run.close();
     got += read_from(reader, page.size());
     close(reader);
-    const std::optional<int> exit_code = run.wait_for_exit();
+    const bool ended = run.wait_for_end();
     sigaction(SIGUSR1, &before, nullptr);
 
     // Then the interrupted write went on, and the pipe carried records 1 and 2 whole and
     // nothing after them
-    EXPECT_EQ(exit_code, 0);
+    EXPECT_TRUE(ended);
     EXPECT_TRUE(run.boxes().empty());
     EXPECT_EQ(got, page.substr(0, records_1_and_2));
 }

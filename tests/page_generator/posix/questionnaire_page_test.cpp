@@ -47,7 +47,7 @@ TEST(Questionnaire, TheTypedAnswersBecomeThePageAndTheLocationIsShown) {
     const std::string location = closing_location(run);
 
     // Then the page is there, and the second closing line says where
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
     EXPECT_TRUE(run.boxes().empty());
     EXPECT_EQ(read_file(run.drive_c() / "Ada Lovelace.html"),
               page_tests::fixture("typical_page.html"));
@@ -68,7 +68,7 @@ TEST(Questionnaire, YesToAFailedOpenGoesOnAndTheClosingLinesSayThePageFailed) {
     const std::string location = closing_location(run);
 
     // Then the open and the seven records are reported, the closing lines follow, no file exists
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
     std::vector<std::string> expected = {"13:76"};
     for (int statement = 14; statement <= 20; ++statement)
         expected.push_back(std::to_string(statement) + ":52");
@@ -92,7 +92,7 @@ TEST(Questionnaire, NoToAFailedOpenEndsTheProgramAtOnce) {
     run.answer(BoxAnswer::no);
 
     // Then the program ends with no further report, no closing lines and no end prompt
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(run.wait_for_end());
     EXPECT_EQ(box->title, program_texts::path_not_found().title());
     EXPECT_EQ(box->text, program_texts::path_not_found().text());
     EXPECT_EQ(run.boxes().size(), 1u);

@@ -306,7 +306,7 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
             carried = drain(reader);
             close(reader);
         }
-        EXPECT_EQ(run.wait_for_exit(), 0);
+        EXPECT_TRUE(run.wait_for_end());
         EXPECT_TRUE(run.boxes().empty());
 
         if (c.moment == Moment::in_write) {

@@ -29,7 +29,7 @@ TEST(WindowsPageFile, TypicalAnswersGiveTheExactPageInTheRootOfDriveC) {
     const auto result = write_page_on(run, answers);
 
     // Then it holds the seven records byte for byte, and the location is its Windows path
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_TRUE(result.ended);
     EXPECT_TRUE(result.reports.empty());
     EXPECT_EQ(read_file(page), fixture("typical_page.html"));
     EXPECT_EQ(result.location, program_texts::location_line("c:\\Ada Lovelace.html", true));
