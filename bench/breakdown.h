@@ -17,7 +17,7 @@ struct Span {
 };
 
 // Where the echo's time goes, from the marks that a measuring build of the program leaves
-// (console/runtime/latency_probe.h): each step from the one before it, and from the key sent.
+// (console/latency_probe.h): each step from the one before it, and from the key sent.
 struct Step {
     std::string name;
     Summary from_previous;

@@ -52,6 +52,34 @@ std::vector<std::string_view> box_lines(std::string_view text) {
 
 }  // namespace
 
+BoxPress box_press(const KeyDown& down) {
+    if (down.action != KeyAction::key) return {};
+    if (down.key.two_byte()) {
+        switch (down.key.scan) {
+            case 0x0F:
+                return {BoxKey::shift_tab};
+            case 0x4B:
+                return {BoxKey::left};
+            case 0x4D:
+                return {BoxKey::right};
+            default:
+                return {};
+        }
+    }
+    switch (down.key.code) {
+        case 13:
+            return {BoxKey::enter};
+        case ' ':
+            return {BoxKey::space};
+        case 9:
+            return {BoxKey::tab};
+        case 27:
+            return {BoxKey::escape};
+        default:
+            return {BoxKey::character, static_cast<char>(down.key.code)};
+    }
+}
+
 BoxDialog::BoxDialog(const MessageBox& box) : buttons_(box.buttons) {
     const std::vector<std::string_view> lines = box_lines(box.text);
     std::size_t widest = std::min<std::size_t>(box.title.size(), text_columns);
@@ -104,10 +132,28 @@ std::optional<BoxAnswer> BoxDialog::press(BoxKey key, char character) {
     return std::nullopt;
 }
 
+std::optional<BoxAnswer> BoxDialog::press(const KeyDown& down, bool repeat) {
+    if (repeat && !repeats(down)) return std::nullopt;
+    const BoxPress named = box_press(down);
+    return press(named.key, named.character);
+}
+
+bool BoxDialog::repeats(const KeyDown& down) {
+    switch (box_press(down).key) {
+        case BoxKey::tab:
+        case BoxKey::shift_tab:
+        case BoxKey::left:
+        case BoxKey::right:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::optional<BoxAnswer> BoxDialog::click(int x, int y) const {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return std::nullopt;
-    if (y / 16 + 1 != button_row_) return std::nullopt;
-    const int column = x / 8 + 1;
+    if (y / cell_height + 1 != button_row_) return std::nullopt;
+    const int column = x / cell_width + 1;
     for (int button = 0; button < button_count(); ++button) {
         const int first = button_column(button);
         if (column >= first && column < first + button_width) return answer_of(button);
@@ -115,7 +161,7 @@ std::optional<BoxAnswer> BoxDialog::click(int x, int y) const {
     return std::nullopt;
 }
 
-BoxAnswer BoxDialog::close() const {
+BoxAnswer BoxDialog::answer_on_close() const {
     return buttons_ == BoxButtons::yes_no ? BoxAnswer::no : BoxAnswer::ok;
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "console/model/pc_keys.h"
+#include "console/model/picture.h"
 #include "console/model/text_screen.h"
 
 namespace console {
@@ -18,8 +20,16 @@ struct MessageBox {
     BoxButtons buttons = BoxButtons::ok;
 };
 
-// The keys a message box tells apart; the host names each key it is given.
+// The keys a message box tells apart.
 enum class BoxKey { enter, space, tab, shift_tab, left, right, escape, character, other };
+
+// A key-down as a message box tells its keys apart: Enter, Space, Tab, Shift+Tab, the arrows
+// left and right, Esc, or the byte of a character (Y or N answer a Yes/No box).
+struct BoxPress {
+    BoxKey key = BoxKey::other;
+    char character = 0;
+};
+BoxPress box_press(const KeyDown& down);
 
 // A message box laid out as a small text screen in the program's glyphs and palette: the text's
 // lines, then a row of buttons, the focused one marked. The host draws its screen at the main
@@ -31,8 +41,8 @@ public:
 
     int columns() const { return columns_; }  // The box's size in cells.
     int rows() const { return rows_; }
-    int width() const { return columns_ * 8; }  // In pixels at factor 1.
-    int height() const { return rows_ * 16; }
+    int width() const { return columns_ * cell_width; }  // In pixels at factor 1.
+    int height() const { return rows_ * cell_height; }
     // Rows 1..rows() and columns 1..columns() of this screen hold the box (paint them with
     // paint_cells); the cursor is not shown.
     const TextScreen& screen() const { return screen_; }
@@ -42,10 +52,15 @@ public:
     // Returns the answer when the key gives one; otherwise the focus may have moved (screen()
     // changed).
     std::optional<BoxAnswer> press(BoxKey key, char character = 0);
+    // A key-down from the window system, or its auto-repeat (`repeat`): a held key moves
+    // between the buttons again and again, but never answers twice.
+    std::optional<BoxAnswer> press(const KeyDown& down, bool repeat = false);
+    // Whether a held key goes on acting in the box: the keys that move between the buttons.
+    static bool repeats(const KeyDown& down);
     // A click (button release) at pixel (x, y) of the box at factor 1: the button under it.
     std::optional<BoxAnswer> click(int x, int y) const;
-    // The box's window was closed: No for Yes/No, OK for OK.
-    BoxAnswer close() const;
+    // The answer that closing the box's window gives: No for Yes/No, OK for OK.
+    BoxAnswer answer_on_close() const;
     int focused() const { return focused_; }  // The focused button, 0 the first (Yes, or OK).
 
 private:

@@ -16,12 +16,13 @@ void paint_cells(const TextScreen& screen, BlinkPhase phase, CellArea area, std:
             const auto& glyph = glyphs[cell.byte];
             const bool has_cursor = screen.cursor_shown() && phase.cursor_on &&
                                     row == screen.row() && column == screen.column();
-            std::uint32_t* out =
-                pixels + static_cast<std::ptrdiff_t>((row - 1) * 16) * pitch + (column - 1) * 8;
-            for (int y = 0; y < 16; ++y, out += pitch) {
+            std::uint32_t* out = pixels +
+                                 static_cast<std::ptrdiff_t>((row - 1) * cell_height) * pitch +
+                                 (column - 1) * cell_width;
+            for (int y = 0; y < cell_height; ++y, out += pitch) {
                 unsigned bits = (blinks && !phase.text_visible) ? 0u : glyph[y];
                 if (has_cursor && y == cursor_pixel_row) bits = 0xFF;
-                for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80u >> x)) ? ink : paper;
+                for (int x = 0; x < cell_width; ++x) out[x] = (bits & (0x80u >> x)) ? ink : paper;
             }
         }
     }

@@ -9,8 +9,11 @@
 
 namespace console {
 
-inline constexpr int picture_width = screen_columns * 8;
-inline constexpr int picture_height = screen_rows * 16;
+// A cell is one glyph of 8x16 pixels.
+inline constexpr int cell_width = 8;
+inline constexpr int cell_height = 16;
+inline constexpr int picture_width = screen_columns * cell_width;
+inline constexpr int picture_height = screen_rows * cell_height;
 inline constexpr int cursor_pixel_row = 14;  // The 15th of a cell's 16 pixel rows.
 
 // The 16 colours of the text palette as 0x00RRGGBB.

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <new>
 
+#include "console/latency_probe.h"
 #include "console/model/errors.h"
-#include "console/runtime/latency_probe.h"
 
 namespace console {
 

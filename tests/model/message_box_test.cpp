@@ -196,6 +196,74 @@ TEST(BoxDialog, AnswersKeysAndClicksAsAWindowsBoxDoes) {
     }
 }
 
+KeyDown byte(std::uint8_t b) {
+    return {KeyAction::key, Key::byte(b)};
+}
+KeyDown scan(std::uint8_t s) {
+    return {KeyAction::key, Key::extended(s)};
+}
+const KeyDown keyless{KeyAction::keyless, {}};
+const KeyDown full_screen{KeyAction::full_screen, {}};
+
+TEST(BoxPress, NamesTheKeysAMessageBoxTellsApart) {
+    struct Row {
+        const char* what;
+        KeyDown down;
+        BoxKey key;
+        char character;
+    };
+    const Row rows[] = {
+        {"Enter", byte(13), BoxKey::enter, 0},
+        {"Space", byte(' '), BoxKey::space, 0},
+        {"Tab", byte(9), BoxKey::tab, 0},
+        {"Shift+Tab", scan(0x0F), BoxKey::shift_tab, 0},
+        {"Left", scan(0x4B), BoxKey::left, 0},
+        {"Right", scan(0x4D), BoxKey::right, 0},
+        {"Esc", byte(27), BoxKey::escape, 0},
+        {"Y", byte('Y'), BoxKey::character, 'Y'},
+        {"n", byte('n'), BoxKey::character, 'n'},
+        {"Alt+N", scan(0x31), BoxKey::other, 0},
+        {"Up", scan(0x48), BoxKey::other, 0},
+        {"Shift alone", keyless, BoxKey::other, 0},
+        {"Alt+Enter", full_screen, BoxKey::other, 0},
+    };
+    for (const Row& row : rows) {
+        const BoxPress press = box_press(row.down);
+        EXPECT_EQ(row.key, press.key) << row.what;
+        EXPECT_EQ(row.character, press.character) << row.what;
+    }
+}
+
+TEST(BoxDialog, AHeldKeyMovesBetweenTheButtonsAgainButNeverAnswers) {
+    struct Row {
+        const char* what;
+        KeyDown down;
+        bool repeats;
+        int focused_after_repeat;
+    };
+    const Row rows[] = {
+        {"Tab", byte(9), true, 1},      {"Shift+Tab", scan(0x0F), true, 1},
+        {"Right", scan(0x4D), true, 1}, {"Left", scan(0x4B), true, 1},
+        {"Enter", byte(13), false, 0},  {"Space", byte(' '), false, 0},
+        {"Y", byte('y'), false, 0},     {"N", byte('n'), false, 0},
+    };
+    for (const Row& row : rows) {
+        // Given a Yes/No box with Yes focused
+        BoxDialog dialog(error_report());
+
+        // When the key repeats while held
+        const std::optional<BoxAnswer> answer = dialog.press(row.down, true);
+
+        // Then only the keys that move the focus act, and no repeat answers
+        EXPECT_EQ(row.repeats, BoxDialog::repeats(row.down)) << row.what;
+        EXPECT_FALSE(answer.has_value()) << row.what;
+        EXPECT_EQ(row.focused_after_repeat, dialog.focused()) << row.what;
+    }
+    // A key-down that is no repeat answers as the key does.
+    BoxDialog dialog(error_report());
+    EXPECT_EQ(std::optional<BoxAnswer>(BoxAnswer::no), dialog.press(byte('n')));
+}
+
 TEST(BoxDialog, ClosingTheWindowIsNoForYesNoAndOKForOK) {
     struct CloseCase {
         MessageBox box{};
@@ -214,7 +282,7 @@ TEST(BoxDialog, ClosingTheWindowIsNoForYesNoAndOKForOK) {
         if (c.tab_first) dialog.press(BoxKey::tab);
 
         // When
-        const BoxAnswer answer = dialog.close();
+        const BoxAnswer answer = dialog.answer_on_close();
 
         // Then
         EXPECT_EQ(answer_name(answer), answer_name(c.answer));

@@ -81,34 +81,6 @@ bool acts_once(const KeyDown& down) {
 
 }  // namespace
 
-BoxPress box_press(const KeyDown& down) {
-    if (down.action != KeyAction::key) return {};
-    if (down.key.two_byte()) {
-        switch (down.key.scan) {
-            case 0x0F:
-                return {BoxKey::shift_tab};
-            case 0x4B:
-                return {BoxKey::left};
-            case 0x4D:
-                return {BoxKey::right};
-            default:
-                return {};
-        }
-    }
-    switch (down.key.code) {
-        case 13:
-            return {BoxKey::enter};
-        case ' ':
-            return {BoxKey::space};
-        case 9:
-            return {BoxKey::tab};
-        case 27:
-            return {BoxKey::escape};
-        default:
-            return {BoxKey::character, static_cast<char>(down.key.code)};
-    }
-}
-
 std::string compose_locale(const char* lc_all, const char* lc_ctype, const char* lang) {
     for (const char* name : {lc_all, lc_ctype, lang})
         if (name && *name) return name;

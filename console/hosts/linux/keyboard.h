@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "console/model/message_box.h"
 #include "console/model/pc_keys.h"
 
 namespace console::xkb {
@@ -95,14 +94,6 @@ private:
     xkb_mod_index_t num_ = XKB_MOD_INVALID;
     xkb_mod_index_t level3_ = XKB_MOD_INVALID;
 };
-
-// A key-down as a message box tells its keys apart: Enter, Space, Tab, Shift+Tab, the arrows
-// left and right, Esc, or the byte of a character (Y or N answer a Yes/No box).
-struct BoxPress {
-    BoxKey key = BoxKey::other;
-    char character = 0;
-};
-BoxPress box_press(const KeyDown& down);
 
 // The locale whose compose table applies, as the C library picks it for characters: the first
 // of LC_ALL, LC_CTYPE and LANG that is set and not empty (null where unset), else "C".

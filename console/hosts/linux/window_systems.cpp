@@ -35,7 +35,7 @@ WindowSystemChoice choose_window_systems(const char* forced, const char* wayland
     return {{WindowSystem::x11}, {}};
 }
 
-int run_program(const std::function<void(Console&)>& program) {
+int run_program(const Program& program) {
     // A page file that is a pipe whose reader left must fail its write, not end the process.
     ::signal(SIGPIPE, SIG_IGN);
     const WindowSystemChoice choice =

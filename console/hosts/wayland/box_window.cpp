@@ -39,9 +39,9 @@ BoxWindow::BoxWindow(const Globals& globals, libdecor* decor, const MessageBox& 
     paint();
 }
 
-std::optional<BoxAnswer> BoxWindow::press(const xkb::BoxPress& press) {
+std::optional<BoxAnswer> BoxWindow::press(const KeyDown& down, bool repeat) {
     const int focused = dialog_.focused();
-    const std::optional<BoxAnswer> answer = dialog_.press(press.key, press.character);
+    const std::optional<BoxAnswer> answer = dialog_.press(down, repeat);
     if (!answer && dialog_.focused() != focused) paint();
     return answer;
 }

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <optional>
 
-#include "console/hosts/linux/keyboard.h"
 #include "console/hosts/wayland/surface.h"
 #include "console/model/message_box.h"
 
@@ -46,13 +45,12 @@ public:
 
     wl_surface* surface() const { return window_.surface(); }
     Toplevel& window() { return window_; }
-    // A key pressed while the box has the keyboard: the answer, if the key gives one; else the
-    // focus may have moved, and the box shows it.
-    std::optional<BoxAnswer> press(const xkb::BoxPress& press);
+    // A key pressed, or repeating, while the box has the keyboard: the answer, if the key
+    // gives one; else the focus may have moved, and the box shows it.
+    std::optional<BoxAnswer> press(const KeyDown& down, bool repeat);
     // A click at a point of the box's surface.
     std::optional<BoxAnswer> click(double x, double y) const;
-    // The box's window was closed.
-    BoxAnswer close() const { return dialog_.close(); }
+    BoxAnswer answer_on_close() const { return dialog_.answer_on_close(); }
 
 private:
     void paint();

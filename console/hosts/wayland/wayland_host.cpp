@@ -29,13 +29,13 @@
 #include "console/hosts/wayland/globals.h"
 #include "console/hosts/wayland/seat.h"
 #include "console/hosts/wayland/surface.h"
+#include "console/latency_probe.h"
 #include "console/model/blink.h"
 #include "console/model/cell_changes.h"
 #include "console/model/message_box.h"
 #include "console/model/picture.h"
 #include "console/model/window_frame.h"
 #include "console/runtime/console.h"
-#include "console/runtime/latency_probe.h"
 
 namespace console {
 
@@ -226,7 +226,7 @@ void WaylandHost::connection_lost() {
                  std::strerror(error ? error : errno));
     console_->request_close();
     // The box can no longer be answered: it went with its window, as when it is closed.
-    if (box_) answer_box(box_->close());
+    if (box_) answer_box(box_->answer_on_close());
 }
 
 void WaylandHost::wait(int timeout_ms) {
@@ -320,13 +320,9 @@ bool WaylandHost::owns(wl_surface* surface) const {
 
 bool WaylandHost::key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) {
     if (box_ && seat.keyboard_focus() == box_->surface()) {
-        const xkb::BoxPress press = xkb::box_press(seat.keyboard().key_down(keycode, repeat));
-        // Moving between the buttons repeats; an answer never does.
-        const bool moves = press.key == BoxKey::tab || press.key == BoxKey::shift_tab ||
-                           press.key == BoxKey::left || press.key == BoxKey::right;
-        if (!repeat || moves)
-            if (const std::optional<BoxAnswer> answer = box_->press(press)) answer_box(*answer);
-        return moves;
+        const KeyDown down = seat.keyboard().key_down(keycode, repeat);
+        if (const std::optional<BoxAnswer> answer = box_->press(down, repeat)) answer_box(*answer);
+        return BoxDialog::repeats(down);
     }
     if (!window_ || seat.keyboard_focus() != window_->surface()) return false;
     LATENCY_PROBE(key_event);
@@ -384,11 +380,11 @@ void WaylandHost::take_box_request() {
     if (!box) return;
     // Without the compositor the box has nowhere to go: it is answered as if closed.
     if (!connected_) {
-        boxes_.answer(BoxDialog(*box).close());
+        boxes_.answer(BoxDialog(*box).answer_on_close());
         return;
     }
     box_ = std::make_unique<BoxWindow>(*globals_, decor_, *box, window_->factor(), [this] {
-        if (box_) answer_box(box_->close());
+        if (box_) answer_box(box_->answer_on_close());
     });
 }
 

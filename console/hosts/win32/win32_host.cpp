@@ -321,7 +321,7 @@ void Win32Host::character(WPARAM byte) {
 
 namespace console {
 
-int run_program(const std::function<void(Console&)>& program) {
+int run_program(const Program& program) {
     win32::become_dpi_aware();
     win32::Win32Host host;
     if (!host.open()) {

@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "console/hosts/linux/keyboard.h"
 #include "console/hosts/x11/main_window.h"
 #include "console/hosts/x11/window_hints.h"
 
@@ -54,15 +53,14 @@ BoxWindow::~BoxWindow() {
     xcb_destroy_window(connection_.xcb(), id_);
 }
 
-std::optional<BoxAnswer> BoxWindow::key(const KeyDown& down) {
-    const xkb::BoxPress press = xkb::box_press(down);
+std::optional<BoxAnswer> BoxWindow::press(const KeyDown& down) {
     const int focused = dialog_.focused();
-    const std::optional<BoxAnswer> answer = dialog_.press(press.key, press.character);
+    const std::optional<BoxAnswer> answer = dialog_.press(down);
     if (dialog_.focused() != focused) due_ = true;
     return answer;
 }
 
-std::optional<BoxAnswer> BoxWindow::clicked(int x, int y) {
+std::optional<BoxAnswer> BoxWindow::click(int x, int y) {
     return dialog_.click(x / factor_, y / factor_);
 }
 

@@ -29,9 +29,9 @@ public:
     WindowPixels& pixels() { return pixels_; }
 
     // Its events; a key, click or close that answers the box gives the answer.
-    std::optional<BoxAnswer> key(const KeyDown& down);
-    std::optional<BoxAnswer> clicked(int x, int y);
-    BoxAnswer closed() const { return dialog_.close(); }
+    std::optional<BoxAnswer> press(const KeyDown& down);
+    std::optional<BoxAnswer> click(int x, int y);
+    BoxAnswer answer_on_close() const { return dialog_.answer_on_close(); }
     void mapped();
     void exposed() { due_ = true; }
     // Paints the box when it changed or was exposed, and the pixels may change.

@@ -28,11 +28,11 @@
 #include "console/hosts/x11/window_pixels.h"
 #include "console/hosts/x11/x11_connection.h"
 #include "console/hosts/x11/x11_keyboard.h"
+#include "console/latency_probe.h"
 #include "console/model/blink.h"
 #include "console/model/cell_changes.h"
 #include "console/model/window_frame.h"
 #include "console/runtime/console.h"
-#include "console/runtime/latency_probe.h"
 
 namespace console {
 
@@ -258,7 +258,7 @@ void X11Host::key_press(const xcb_generic_event_t& event) {
     const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
     const KeyDown down = keyboard_.press(key.detail);
     if (box_has(key.event)) {
-        if (const std::optional<BoxAnswer> answer = box_->key(down)) answer_box(*answer);
+        if (const std::optional<BoxAnswer> answer = box_->press(down)) answer_box(*answer);
         return;
     }
     deliver(down);
@@ -271,7 +271,7 @@ void X11Host::key_release(const xcb_generic_event_t& event) {
 void X11Host::button_release(const xcb_generic_event_t& event) {
     const auto& button = reinterpret_cast<const xcb_button_release_event_t&>(event);
     if (button.detail != XCB_BUTTON_INDEX_1 || !box_has(button.event)) return;
-    if (const std::optional<BoxAnswer> answer = box_->clicked(button.event_x, button.event_y))
+    if (const std::optional<BoxAnswer> answer = box_->click(button.event_x, button.event_y))
         answer_box(*answer);
 }
 
@@ -328,7 +328,7 @@ void X11Host::client_message(const xcb_generic_event_t& event) {
         return;
     // The window manager's close (its button, Alt+F4 where it binds that) comes this way.
     if (box_has(message.window))
-        answer_box(box_->closed());
+        answer_box(box_->answer_on_close());
     else if (message.window == window_->id())
         console_->request_close();
 }
@@ -350,14 +350,14 @@ void X11Host::connection_lost() {
     std::fprintf(stderr, "The connection to the X server was lost; the program ends\n");
     console_->request_close();
     // A box that can no longer be shown is closed.
-    if (box_) answer_box(box_->closed());
+    if (box_) answer_box(box_->answer_on_close());
 }
 
 void X11Host::open_box_if_asked() {
     std::unique_lock<std::mutex> lock(box_mutex_);
     if (!box_asked_ || box_) return;
     if (lost_) {
-        box_answer_ = BoxDialog(*box_asked_).close();
+        box_answer_ = BoxDialog(*box_asked_).answer_on_close();
         box_asked_ = nullptr;
         lock.unlock();
         box_answered_.notify_all();

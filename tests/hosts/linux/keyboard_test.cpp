@@ -304,41 +304,6 @@ TEST(ComposeLocale, IsTheFirstOfTheCharacterLocaleVariablesThatIsSet) {
 
 namespace {
 
-TEST(BoxPress, NamesTheKeysAMessageBoxTellsApart) {
-    using console::BoxKey;
-    using console::xkb::box_press;
-    struct Row {
-        const char* what;
-        KeyDown down;
-        BoxKey key;
-        char character;
-    };
-    const Row rows[] = {
-        {"Enter", byte(13), BoxKey::enter, 0},
-        {"Space", byte(' '), BoxKey::space, 0},
-        {"Tab", byte(9), BoxKey::tab, 0},
-        {"Shift+Tab", scan(0x0F), BoxKey::shift_tab, 0},
-        {"Left", scan(0x4B), BoxKey::left, 0},
-        {"Right", scan(0x4D), BoxKey::right, 0},
-        {"Esc", byte(27), BoxKey::escape, 0},
-        {"Y", byte('Y'), BoxKey::character, 'Y'},
-        {"n", byte('n'), BoxKey::character, 'n'},
-        {"Alt+N", scan(0x31), BoxKey::other, 0},
-        {"Up", scan(0x48), BoxKey::other, 0},
-        {"Shift alone", keyless, BoxKey::other, 0},
-        {"Alt+Enter", full_screen, BoxKey::other, 0},
-    };
-    for (const Row& row : rows) {
-        const console::xkb::BoxPress press = box_press(row.down);
-        EXPECT_EQ(row.key, press.key) << row.what;
-        EXPECT_EQ(row.character, press.character) << row.what;
-    }
-}
-
-}  // namespace
-
-namespace {
-
 TEST(Keyboard, ANewKeymapKeepsTheModifiersTheKeysSoFarLeft) {
     // Given Shift held on a US keymap
     Keyboard keyboard("C");

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "console/model/blink.h"
+#include "console/model/cell_changes.h"
+#include "console/model/picture.h"
+#include "console/model/text_screen.h"
+#include "console/model/window_frame.h"
+
+namespace console {
+
+// What a window shows of the program, as every host keeps it: the screen the program thread
+// last published with its generation, the blink (the cursor comes back on at each new screen;
+// blinking text turns on the window's own clock), and the frame bookkeeping of which cells the
+// window still has to paint. The host reads the clock and gives the time since the window
+// opened; this only keeps what follows from it.
+class WindowView {
+public:
+    using Time = std::chrono::nanoseconds;  // Since the window opened.
+
+    // Takes the published screen if a newer one is there: `copy(screen, generation)` copies
+    // it when it changed since `generation` and updates that (the window side's
+    // published_screen). True when a newer screen came, at `now`.
+    template <typename Copy>
+    bool take(Copy&& copy, Time now) {
+        if (!copy(screen_, generation_)) return false;
+        changed_at_ = now;
+        blinking_text_ = has_blinking_text(screen_);
+        return true;
+    }
+
+    const TextScreen& screen() const { return screen_; }
+    BlinkPhase phase(Time now) const { return blink_phase(now, now - changed_at_); }
+    // How long after `now` the picture next turns, for the window's sleep; nothing while
+    // nothing the window shows blinks, so that a still screen wakes nobody.
+    std::optional<Time> until_next_blink(Time now) const {
+        return console::until_next_blink(now, now - changed_at_, frame_.cursor_shown(),
+                                         blinking_text_);
+    }
+
+    // The cells the next frame must paint so that the window shows the screen in `phase`;
+    // none when it does already.
+    std::optional<CellArea> due(BlinkPhase phase) const { return frame_.due(screen_, phase); }
+    // The frame of the screen in `phase` reached the window.
+    void mark_shown(BlinkPhase phase) { frame_.mark_shown(screen_, phase); }
+    // The window's pixels are lost or stale: the next frame paints them all.
+    void mark_lost() { frame_.mark_lost(); }
+    bool whole_due() const { return frame_.whole_due(); }
+
+private:
+    TextScreen screen_;
+    std::uint64_t generation_ = 0;
+    Time changed_at_{};
+    bool blinking_text_ = false;
+    WindowFrame frame_;
+};
+
+}  // namespace console
