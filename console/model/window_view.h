@@ -22,12 +22,12 @@ class WindowView {
 public:
     using Time = std::chrono::nanoseconds;  // Since the window opened.
 
-    // Takes the published screen if a newer one is there: `copy(screen, generation)` copies
-    // it when it changed since `generation` and updates that (the window side's
-    // published_screen). True when a newer screen came, at `now`.
-    template <typename Copy>
-    bool take(Copy&& copy, Time now) {
-        if (!copy(screen_, generation_)) return false;
+    // Takes the published screen if a newer one is there: `program` is the window's side of
+    // the running program, whose published_screen(screen, generation) copies the screen when
+    // it changed since `generation`. True when a newer screen came, at `now`.
+    template <typename Program>
+    bool take(const Program& program, Time now) {
+        if (!program.published_screen(screen_, generation_)) return false;
         changed_at_ = now;
         blinking_text_ = has_blinking_text(screen_);
         return true;

@@ -26,8 +26,8 @@ struct Published {
         screen = next;
         ++generation;
     }
-    // As the window side's published_screen: copies when newer than `seen`.
-    bool copy(TextScreen& out, std::uint64_t& seen) const {
+    // As the window side's: copies when newer than `seen`.
+    bool published_screen(TextScreen& out, std::uint64_t& seen) const {
         if (seen == generation) return false;
         out = screen;
         seen = generation;
@@ -46,19 +46,18 @@ TEST(WindowView, TakesOnlyANewerScreenAndTheCursorComesBackOnWithIt) {
     // Given a window that shows a published screen with the cursor, 100 ms after it came
     Published program;
     WindowView view;
-    const auto copy = [&](TextScreen& out, std::uint64_t& seen) { return program.copy(out, seen); };
     program.publish(reading_at(3));
-    ASSERT_TRUE(view.take(copy, 0ms));
+    ASSERT_TRUE(view.take(program, 0ms));
     view.mark_shown(view.phase(0ms));
 
     // When nothing new is published, the blink goes on from the last screen
-    EXPECT_FALSE(view.take(copy, 300ms));
+    EXPECT_FALSE(view.take(program, 300ms));
     EXPECT_FALSE(view.phase(300ms).cursor_on);
     EXPECT_EQ("rows 1-1, columns 3-3", describe(view.due(view.phase(300ms))));
 
     // Then a new screen (the cursor moved) is taken, and the cursor shows again at once
     program.publish(reading_at(4));
-    ASSERT_TRUE(view.take(copy, 300ms));
+    ASSERT_TRUE(view.take(program, 300ms));
     EXPECT_TRUE(view.phase(300ms).cursor_on);
     EXPECT_EQ(4, view.screen().column());
     EXPECT_EQ("rows 1-1, columns 3-4", describe(view.due(view.phase(300ms))));
@@ -88,8 +87,7 @@ TEST(WindowView, SleepsUntilTheNextBlinkOfWhatTheWindowShowsAndForeverOnAStillSc
         }
         program.publish(screen);
         WindowView view;
-        view.take([&](TextScreen& out, std::uint64_t& seen) { return program.copy(out, seen); },
-                  0ms);
+        view.take(program, 0ms);
         view.mark_shown(view.phase(0ms));
 
         // When it asks at 100 ms how long it may sleep

@@ -35,22 +35,31 @@ WindowSystemChoice choose_window_systems(const char* forced, const char* wayland
     return {{WindowSystem::x11}, {}};
 }
 
+std::string opening_failure(const WindowSystemChoice& choice, const std::vector<Attempt>& tried) {
+    std::string line = "The window cannot be opened: " + choice.refused;
+    for (std::size_t n = 0; n < tried.size(); ++n) {
+        if (n > 0) line += "; ";
+        line += tried[n].first == WindowSystem::x11 ? "X11: " : "Wayland: ";
+        line += tried[n].second;
+    }
+    return line;
+}
+
 int run_program(const Program& program) {
     // A page file that is a pipe whose reader left must fail its write, not end the process.
     ::signal(SIGPIPE, SIG_IGN);
     const WindowSystemChoice choice =
         choose_window_systems(std::getenv(window_system_variable), std::getenv("WAYLAND_DISPLAY"),
                               std::getenv("WAYLAND_SOCKET"));
-    std::string reasons = choice.refused;
+    std::vector<Attempt> tried;
     for (const WindowSystem system : choice.to_try) {
         std::string why;
         const std::optional<int> exit_code =
             system == WindowSystem::x11 ? run_on_x11(program, why) : run_on_wayland(program, why);
         if (exit_code) return *exit_code;
-        if (!reasons.empty()) reasons += "; ";
-        reasons += why;
+        tried.emplace_back(system, why);
     }
-    std::fprintf(stderr, "The window cannot be opened: %s\n", reasons.c_str());
+    std::fprintf(stderr, "%s\n", opening_failure(choice, tried).c_str());
     return 1;
 }
 

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "console/run_program.h"
 
 namespace console {
 
-class Console;
-using Program = std::function<void(Console&)>;
-
 // Each Linux host's entry: opens the window on its window system, runs `program` on the program
 // thread and returns the process's exit code. Nothing, with the reason in `why`, when the window
-// system cannot be reached at all; then nothing has run and nothing was written.
+// cannot be opened there; then nothing has run, nothing was written and nothing was printed,
+// and the next window system is tried.
 std::optional<int> run_on_x11(const Program& program, std::string& why);
 std::optional<int> run_on_wayland(const Program& program, std::string& why);
 
@@ -31,5 +31,10 @@ struct WindowSystemChoice {
 };
 WindowSystemChoice choose_window_systems(const char* forced, const char* wayland_display,
                                          const char* wayland_socket);
+
+// The one line on standard error when no window could be opened: the refused choice, or each
+// tried window system's reason in the order tried ("Wayland: ...; X11: ...").
+using Attempt = std::pair<WindowSystem, std::string>;
+std::string opening_failure(const WindowSystemChoice& choice, const std::vector<Attempt>& tried);
 
 }  // namespace console

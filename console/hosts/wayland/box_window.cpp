@@ -5,32 +5,6 @@
 
 namespace console::wayland {
 
-BoxAnswer BoxExchange::ask(const MessageBox& box, const std::function<void()>& wake) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    answer_.reset();
-    request_ = box;
-    wake();
-    answered_.wait(lock, [this] { return answer_.has_value(); });
-    const BoxAnswer answer = *answer_;
-    answer_.reset();
-    return answer;
-}
-
-std::optional<MessageBox> BoxExchange::take() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::optional<MessageBox> box;
-    box.swap(request_);
-    return box;
-}
-
-void BoxExchange::answer(BoxAnswer answer) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        answer_ = answer;
-    }
-    answered_.notify_all();
-}
-
 BoxWindow::BoxWindow(const Globals& globals, libdecor* decor, const MessageBox& box, int factor,
                      std::function<void()> closed)
     : dialog_(box),
@@ -55,7 +29,7 @@ std::optional<BoxAnswer> BoxWindow::click(double x, double y) const {
 void BoxWindow::paint() {
     const CellArea all{1, dialog_.rows(), 1, dialog_.columns()};
     paint_cells(dialog_.screen(), {}, all, window_.picture(), window_.picture_pitch());
-    window_.changed(all);
+    window_.mark_changed(all);
     window_.show();
 }
 

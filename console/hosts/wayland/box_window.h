@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
 
 #include "console/hosts/wayland/surface.h"
@@ -15,23 +13,6 @@ struct wl_surface;
 namespace console::wayland {
 
 class Globals;
-
-// A box asked for by the program thread and answered on the window thread, one at a time.
-class BoxExchange {
-public:
-    // Program thread: asks for `box`, tells the window thread with `wake`, and waits for the
-    // answer.
-    BoxAnswer ask(const MessageBox& box, const std::function<void()>& wake);
-    // Window thread: the box asked for since the last look, if any.
-    std::optional<MessageBox> take();
-    void answer(BoxAnswer answer);
-
-private:
-    std::mutex mutex_;
-    std::condition_variable answered_;
-    std::optional<MessageBox> request_;
-    std::optional<BoxAnswer> answer_;
-};
 
 // The message box as a window of its own with no parent, as the Windows box has no owner:
 // libdecor's frame titled like the box, the box's screen drawn at the main window's factor,

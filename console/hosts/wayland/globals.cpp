@@ -12,13 +12,6 @@ namespace console::wayland {
 
 namespace {
 
-void drop_seat(wl_seat* seat) {
-    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(seat)) >= WL_SEAT_RELEASE_SINCE_VERSION)
-        wl_seat_release(seat);
-    else
-        wl_seat_destroy(seat);
-}
-
 // Damage in buffer pixels needs the compositor's fourth version.
 constexpr std::uint32_t compositor_version = 4;
 // The output's scale and its done event came with the second.
@@ -35,10 +28,7 @@ Globals::Globals(wl_display* display, Callbacks callbacks)
 }
 
 Globals::~Globals() {
-    for (const auto& [name, seat] : seats_) {
-        if (callbacks_.seat_removed) callbacks_.seat_removed(name);
-        drop_seat(seat);
-    }
+    // The seats went with the host's Seats, before the globals.
     for (const auto& [output, known] : outputs_) wl_output_destroy(output);
     if (fractional_scale_) wp_fractional_scale_manager_v1_destroy(fractional_scale_);
     if (viewporter_) wp_viewporter_destroy(viewporter_);
@@ -101,17 +91,15 @@ void Globals::on_global(void* data, wl_registry* registry, std::uint32_t name,
     } else if (is(wl_seat_interface)) {
         auto* seat = static_cast<wl_seat*>(
             wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, seat_version)));
-        self->seats_[name] = seat;
+        self->seats_.insert(name);
         if (self->callbacks_.seat_added) self->callbacks_.seat_added(name, seat);
     }
 }
 
 void Globals::on_global_remove(void* data, wl_registry*, std::uint32_t name) {
     auto* self = static_cast<Globals*>(data);
-    if (const auto seat = self->seats_.find(name); seat != self->seats_.end()) {
+    if (self->seats_.erase(name) > 0) {
         if (self->callbacks_.seat_removed) self->callbacks_.seat_removed(name);
-        drop_seat(seat->second);
-        self->seats_.erase(seat);
         return;
     }
     for (auto output = self->outputs_.begin(); output != self->outputs_.end(); ++output) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 struct wl_compositor;
@@ -18,11 +19,13 @@ struct wp_viewporter;
 namespace console::wayland {
 
 // The compositor's globals that the window uses, bound as the compositor announces them.
-// Outputs and seats come and go while the program runs; the host hears of seats through the
-// callbacks, and asks for the outputs' scales.
+// Outputs and seats come and go while the program runs. A seat bound here is handed to the
+// host, whose Seat owns it from then on; the outputs stay here, and the host asks for their
+// scales.
 class Globals {
 public:
     struct Callbacks {
+        // The seat is the host's to release.
         std::function<void(std::uint32_t name, wl_seat* seat)> seat_added;
         std::function<void(std::uint32_t name)> seat_removed;
         std::function<void(wl_output* output)> output_removed;
@@ -67,7 +70,7 @@ private:
     wp_fractional_scale_manager_v1* fractional_scale_ = nullptr;
     bool window_manager_ = false;  // xdg_wm_base, which libdecor binds for itself.
     std::map<wl_output*, Output> outputs_;
-    std::map<std::uint32_t, wl_seat*> seats_;
+    std::set<std::uint32_t> seats_;  // The names of the seats handed to the host.
 };
 
 }  // namespace console::wayland

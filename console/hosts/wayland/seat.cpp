@@ -45,10 +45,13 @@ Seat::Seat(wl_seat* seat, const Globals& globals, SeatListener& listener)
 
 Seat::~Seat() {
     drop_keyboard();
-    if (state_) xkb_state_unref(state_);
     drop_pointer();
     if (cursor_surface_) wl_surface_destroy(cursor_surface_);
     if (cursor_theme_) wl_cursor_theme_destroy(cursor_theme_);
+    if (wl_seat_get_version(seat_) >= WL_SEAT_RELEASE_SINCE_VERSION)
+        wl_seat_release(seat_);
+    else
+        wl_seat_destroy(seat_);
 }
 
 void Seat::drop_keyboard() {
@@ -124,13 +127,8 @@ void Seat::on_keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std
         XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     ::munmap(text, size);
     if (!keymap) return;
-    // The keyboard keeps this state up to date; the seat reads it for the box's keys.
-    xkb_state* state = xkb_state_new(keymap);
-    if (state) self->keyboard_.use_keymap(keymap, state);
+    self->keyboard_.use_keymap(keymap);
     xkb_keymap_unref(keymap);
-    if (!state) return;
-    if (self->state_) xkb_state_unref(self->state_);
-    self->state_ = state;
     self->repeat_.stop();
 }
 
@@ -162,7 +160,7 @@ void Seat::on_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::u
         self->repeat_.release(keycode);
         return;
     }
-    if (!self->keyboard_focus_ || !self->state_) return;
+    if (!self->keyboard_focus_ || !self->keyboard_.has_keymap()) return;
     const auto now = KeyRepeat::TimePoint::clock::now();
     const bool may_repeat = self->listener_.key_pressed(*self, keycode, false);
     if (may_repeat && self->keyboard_.repeats(keycode)) self->repeat_.press(keycode, now);
@@ -177,8 +175,8 @@ void Seat::on_repeat_info(void* data, wl_keyboard*, std::int32_t rate, std::int3
     static_cast<Seat*>(data)->repeat_.set_rate(rate, delay);
 }
 
-void Seat::repeat_due(KeyRepeat::TimePoint now) {
-    if (!keyboard_focus_ || !state_) {
+void Seat::repeat_if_due(KeyRepeat::TimePoint now) {
+    if (!keyboard_focus_ || !keyboard_.has_keymap()) {
         repeat_.stop();
         return;
     }

@@ -36,9 +36,9 @@ protected:
     ~SeatListener() = default;
 };
 
-// One seat: its keyboard with the keymap the compositor sent, the key repeat the client makes
-// itself, and its pointer with the cursor from the cursor theme. A seat may come without a
-// keyboard or a pointer, and gain or lose them while the program runs.
+// One seat, which it owns and releases: its keyboard with the keymap the compositor sent, the
+// key repeat the client makes itself, and its pointer with the cursor from the cursor theme. A
+// seat may come without a keyboard or a pointer, and gain or lose them while the program runs.
 class Seat {
 public:
     Seat(wl_seat* seat, const Globals& globals, SeatListener& listener);
@@ -48,11 +48,9 @@ public:
 
     // What the keys mean, from the keymap the compositor sent.
     xkb::Keyboard& keyboard() { return keyboard_; }
-    // The keyboard's state, which the keyboard keeps up to date; null before the keymap.
-    xkb_state* state() const { return state_; }
-    KeyRepeat& repeat() { return repeat_; }
-    // The held key repeats once if its repeat is due at `now`.
-    void repeat_due(KeyRepeat::TimePoint now);
+    const KeyRepeat& repeat() const { return repeat_; }
+    // Presses the held key once more if its repeat is due at `now`.
+    void repeat_if_due(KeyRepeat::TimePoint now);
     // The host's surface that has this seat's keyboard; null when none has.
     wl_surface* keyboard_focus() const { return keyboard_focus_; }
     // The surface is going away: neither the keyboard nor the pointer is on it any more.
@@ -91,7 +89,6 @@ private:
     xkb::Keyboard keyboard_;
     wl_keyboard* wl_keyboard_ = nullptr;
     wl_pointer* pointer_ = nullptr;
-    xkb_state* state_ = nullptr;
     wl_surface* keyboard_focus_ = nullptr;
     KeyRepeat repeat_;
     wl_surface* pointer_focus_ = nullptr;

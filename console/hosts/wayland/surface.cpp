@@ -14,19 +14,6 @@
 
 namespace console::wayland {
 
-namespace {
-
-constexpr int cell_width = 8;
-constexpr int cell_height = 16;
-
-PixelArea pixels_of(CellArea cells) {
-    return {(cells.first_column - 1) * cell_width, (cells.first_row - 1) * cell_height,
-            (cells.last_column - cells.first_column + 1) * cell_width,
-            (cells.last_row - cells.first_row + 1) * cell_height};
-}
-
-}  // namespace
-
 Toplevel::Toplevel(const Globals& globals, libdecor* decor, Kind kind, const std::string& title,
                    int columns, int rows, std::optional<int> factor, Events events)
     : globals_(globals),
@@ -66,7 +53,7 @@ Toplevel::Toplevel(const Globals& globals, libdecor* decor, Kind kind, const std
     apply(wanted_layout());
     frame_ = libdecor_decorate(decor, surface_, &frame_interface, this);
     libdecor_frame_set_title(frame_, title.c_str());
-    libdecor_frame_set_app_id(frame_, APP_ID);
+    libdecor_frame_set_app_id(frame_, PERSONAL_PAGE_APP_ID);
     // The window keeps its size: it is neither resized by dragging nor maximised. A box's
     // frame has only its close button, which leaves its title the room there is.
     libdecor_frame_unset_capabilities(
@@ -232,7 +219,7 @@ std::optional<PicturePoint> Toplevel::point(double x, double y) const {
     return picture_point(layout_, width_, height_, x, y);
 }
 
-void Toplevel::changed(CellArea cells) {
+void Toplevel::mark_changed(CellArea cells) {
     pending_ = unite(pending_, cells);
 }
 
@@ -266,7 +253,9 @@ void Toplevel::paint_into(ShmBuffer& buffer, int slot, std::optional<CellArea> c
                   buffer.pixels() + static_cast<std::size_t>(buffer.width()) *
                                         static_cast<std::size_t>(buffer.height()),
                   0u);
-    if (cells) enlarge(picture_.data(), width_, pixels_of(*cells), layout_, buffer.pixels());
+    if (cells)
+        enlarge(picture_.data(), width_, cell_pixels(*cells), placement(layout_), buffer.pixels(),
+                layout_.buffer_width, layout_.buffer_width, layout_.buffer_height);
 }
 
 void Toplevel::show() {
@@ -284,10 +273,9 @@ void Toplevel::show() {
     if (whole_damage_) {
         wl_surface_damage_buffer(surface_, 0, 0, INT32_MAX, INT32_MAX);
     } else if (pending_) {
-        const PixelArea area = pixels_of(*pending_);
-        const int f = layout_.factor;
-        wl_surface_damage_buffer(surface_, layout_.left + area.x * f, layout_.top + area.y * f,
-                                 area.width * f, area.height * f);
+        const Rect area = placed(cell_pixels(*pending_), placement(layout_), layout_.buffer_width,
+                                 layout_.buffer_height);
+        wl_surface_damage_buffer(surface_, area.x, area.y, area.width, area.height);
     }
     if (!frame_callback_) {
         static const wl_callback_listener frame_listener = {&Toplevel::on_frame_done};
@@ -295,6 +283,7 @@ void Toplevel::show() {
         wl_callback_add_listener(frame_callback_, &frame_listener, this);
     }
     wl_surface_commit(surface_);
+    has_shown_ = true;
     ring_.committed(*slot, pending_);
     pending_.reset();
     whole_damage_ = false;

@@ -53,9 +53,11 @@ public:
     std::uint32_t* picture() { return picture_.data(); }
     int picture_pitch() const { return width_; }
     // These cells of the picture were painted anew.
-    void changed(CellArea cells);
+    void mark_changed(CellArea cells);
     // Commits the picture's changes if the compositor can take them now.
     void show();
+    // Whether a frame of the picture has gone to the compositor.
+    bool has_shown() const { return has_shown_; }
 
     void toggle_full_screen();
     // The picture's factor outside full screen.
@@ -114,6 +116,7 @@ private:
     bool commit_due_ = false;          // A configure or a new layout wants a buffer committed.
     bool whole_damage_ = true;         // The compositor is to take every pixel anew.
     std::optional<CellArea> pending_;  // Cells changed since the last commit.
+    bool has_shown_ = false;
     wl_callback* frame_callback_ = nullptr;
     BufferRing ring_;
     std::vector<Held> buffers_;

@@ -24,7 +24,7 @@ int units_holding(int pixels, int scale_120) {
 }  // namespace
 
 int picture_factor(Scale scale) {
-    if (scale.fractional > 0) return std::max(1, scale.fractional / fraction);
+    if (scale.fractional > 0) return whole_factor(scale.fractional, fraction);
     return std::max(1, scale.output);
 }
 
@@ -48,8 +48,9 @@ SurfaceLayout fitted_layout(Scale scale, int width, int height, int factor) {
         layout.buffer_width = layout.surface_width * units;
         layout.buffer_height = layout.surface_height * units;
     }
-    layout.left = (layout.buffer_width - wide) / 2;
-    layout.top = (layout.buffer_height - high) / 2;
+    const Placement at = centred(layout.buffer_width, layout.buffer_height, factor, width, height);
+    layout.left = at.left;
+    layout.top = at.top;
     return layout;
 }
 
@@ -67,10 +68,11 @@ SurfaceLayout filled_layout(Scale scale, int width, int height, int surface_widt
         layout.buffer_width = surface_width * layout.buffer_scale;
         layout.buffer_height = surface_height * layout.buffer_scale;
     }
-    layout.factor =
-        std::max(1, std::min(layout.buffer_width / width, layout.buffer_height / height));
-    layout.left = std::max(0, (layout.buffer_width - width * layout.factor) / 2);
-    layout.top = std::max(0, (layout.buffer_height - height * layout.factor) / 2);
+    const Placement at = fitted(layout.buffer_width, layout.buffer_height, width, height);
+    layout.factor = at.factor;
+    // A buffer smaller than the picture shows the picture's top left corner.
+    layout.left = std::max(0, at.left);
+    layout.top = std::max(0, at.top);
     return layout;
 }
 
@@ -84,33 +86,6 @@ std::optional<PicturePoint> picture_point(const SurfaceLayout& layout, int width
     const double y = std::floor((surface_y * down - layout.top) / layout.factor);
     if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
     return PicturePoint{static_cast<int>(x), static_cast<int>(y)};
-}
-
-PixelArea enlarge(const std::uint32_t* picture, int pitch, PixelArea area,
-                  const SurfaceLayout& layout, std::uint32_t* buffer) {
-    const int f = layout.factor;
-    const int x0 = std::max(0, layout.left + area.x * f);
-    const int y0 = std::max(0, layout.top + area.y * f);
-    const int x1 = std::min(layout.buffer_width, layout.left + (area.x + area.width) * f);
-    const int y1 = std::min(layout.buffer_height, layout.top + (area.y + area.height) * f);
-    if (x0 >= x1 || y0 >= y1) return {};
-    const auto stride = static_cast<std::size_t>(layout.buffer_width);
-    for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* from = picture + static_cast<std::size_t>((y - layout.top) / f) *
-                                                  static_cast<std::size_t>(pitch);
-        std::uint32_t* to = buffer + static_cast<std::size_t>(y) * stride;
-        if (f == 1) {
-            std::copy(from + (x0 - layout.left), from + (x1 - layout.left), to + x0);
-            continue;
-        }
-        // Rows after the first of a block repeat the row above.
-        if ((y - layout.top) % f != 0 && y > y0) {
-            std::copy(to - stride + x0, to - stride + x1, to + x0);
-            continue;
-        }
-        for (int x = x0; x < x1; ++x) to[x] = from[(x - layout.left) / f];
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace console::wayland

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <cstdint>
 #include <optional>
+
+#include "console/model/geometry.h"
 
 namespace console::wayland {
 
@@ -52,18 +53,9 @@ struct PicturePoint {
 std::optional<PicturePoint> picture_point(const SurfaceLayout& layout, int width, int height,
                                           double surface_x, double surface_y);
 
-// A block of pixels.
-struct PixelArea {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// Copies `area` of a picture at factor 1 (`pitch` pixels a row) into a buffer of the layout,
-// each pixel a block of factor x factor, clipped to the buffer. Returns the buffer's pixels
-// that were written.
-PixelArea enlarge(const std::uint32_t* picture, int pitch, PixelArea area,
-                  const SurfaceLayout& layout, std::uint32_t* buffer);
+// Where the picture stands in the layout's buffer.
+inline Placement placement(const SurfaceLayout& layout) {
+    return {layout.factor, layout.left, layout.top};
+}
 
 }  // namespace console::wayland

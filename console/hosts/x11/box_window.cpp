@@ -77,8 +77,8 @@ void BoxWindow::paint() {
     } else {
         if (!enlarged_from_) enlarged_from_ = std::make_unique<Picture>();
         paint_cells(dialog_.screen(), {}, all, enlarged_from_->data(), picture_width);
-        enlarge_cells(enlarged_from_->data(), picture_width, all, {factor_, 0, 0}, pixels_.pixels(),
-                      width, width, pixels_.height());
+        enlarge(enlarged_from_->data(), picture_width, cell_pixels(all), {factor_, 0, 0},
+                pixels_.pixels(), width, width, pixels_.height());
     }
     pixels_.show({0, 0, width, pixels_.height()});
     due_ = false;

@@ -41,7 +41,7 @@ int density_factor(const char* resources) {
         char* after = nullptr;
         const double dpi = std::strtod(value.c_str(), &after);
         if (after == value.c_str() || !(dpi >= 96)) return 1;
-        return std::clamp(static_cast<int>(dpi / 96), 1, 8);
+        return std::min(whole_factor(static_cast<int>(dpi), 96), 8);
     }
     return 1;
 }

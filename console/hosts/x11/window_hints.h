@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/hosts/x11/picture_layout.h"
+#include "console/model/geometry.h"
 
 namespace console::x11 {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/hosts/x11/picture_layout.h"
+#include "console/hosts/x11/image_strips.h"
 #include "console/hosts/x11/x11_connection.h"
 
 namespace console::x11 {

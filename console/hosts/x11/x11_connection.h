@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/hosts/x11/picture_layout.h"
+#include "console/model/geometry.h"
 
 namespace console::x11 {
 

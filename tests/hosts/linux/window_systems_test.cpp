@@ -45,4 +45,41 @@ TEST(WindowSystems, AForcedValueThatNamesNoneIsRefusedWithTheVariablesName) {
               choice.refused);
 }
 
+TEST(WindowSystems, TheOneLineWhenNoWindowOpensGivesEachTriedSystemsReasonInTurn) {
+    using console::opening_failure;
+    const console::WindowSystemChoice wayland_then_x11{{WindowSystem::wayland, WindowSystem::x11},
+                                                       {}};
+    struct Row {
+        const char* what;
+        console::WindowSystemChoice choice;
+        std::vector<console::Attempt> tried;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"no X server",
+         {{WindowSystem::x11}, {}},
+         {{WindowSystem::x11, "no X display (DISPLAY is not set)"}},
+         "The window cannot be opened: X11: no X display (DISPLAY is not set)"},
+        {"no compositor and no X server",
+         wayland_then_x11,
+         {{WindowSystem::wayland, "no Wayland compositor at /run/user/1000/wayland-0"},
+          {WindowSystem::x11, "no X server answers at :7"}},
+         "The window cannot be opened: Wayland: no Wayland compositor at "
+         "/run/user/1000/wayland-0; X11: no X server answers at :7"},
+        {"a compositor that lacks a global, then no X server",
+         wayland_then_x11,
+         {{WindowSystem::wayland, "the compositor offers no shared memory (wl_shm)"},
+          {WindowSystem::x11, "no X server answers at :7"}},
+         "The window cannot be opened: Wayland: the compositor offers no shared memory "
+         "(wl_shm); X11: no X server answers at :7"},
+        {"a forced value that names none",
+         choose_window_systems("mir", nullptr, nullptr),
+         {},
+         "The window cannot be opened: PERSONAL_PAGE_WINDOW_SYSTEM is \"mir\"; it may be \"x11\" "
+         "or \"wayland\""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.expected, opening_failure(row.choice, row.tried)) << row.what;
+}
+
 }  // namespace

@@ -10,13 +10,11 @@
 
 namespace {
 
-using console::wayland::enlarge;
 using console::wayland::filled_layout;
 using console::wayland::fitted_layout;
 using console::wayland::picture_factor;
 using console::wayland::picture_point;
 using console::wayland::PicturePoint;
-using console::wayland::PixelArea;
 using console::wayland::Scale;
 using console::wayland::SurfaceLayout;
 
@@ -156,55 +154,6 @@ TEST(PicturePoint, FindsThePicturesPixelUnderAPointOfTheSurface) {
         ASSERT_EQ(row.expected.has_value(), got.has_value()) << row.what;
         if (got) {
             EXPECT_EQ(*row.expected, *got) << row.what << ": " << got->x << "," << got->y;
-        }
-    }
-}
-
-// A picture of 4x2 pixels, each its own value, and the buffer it is enlarged into: every
-// buffer pixel is compared with the picture pixel that a plain division says lies under it.
-TEST(Enlarge, MakesEachPixelAWholeBlockAndWritesOnlyTheAreaAsked) {
-    struct Row {
-        const char* what;
-        SurfaceLayout layout;
-        PixelArea area;
-        PixelArea expected_written;
-    };
-    const std::uint32_t picture[] = {1, 2, 3, 4, 5, 6, 7, 8};
-    const Row rows[] = {
-        {"factor 1 in place", layout(4, 2, 4, 2, 1, false, 1, 0, 0), {0, 0, 4, 2}, {0, 0, 4, 2}},
-        {"factor 2 with a margin",
-         layout(5, 3, 10, 6, 2, false, 2, 1, 1),
-         {0, 0, 4, 2},
-         {1, 1, 8, 4}},
-        {"factor 3, one pixel of it",
-         layout(12, 6, 12, 6, 1, false, 3, 0, 0),
-         {2, 1, 1, 1},
-         {6, 3, 3, 3}},
-        {"clipped by a buffer too small",
-         layout(3, 3, 3, 3, 1, false, 2, 0, 0),
-         {0, 0, 4, 2},
-         {0, 0, 3, 3}},
-    };
-    constexpr std::uint32_t untouched = 0xDEAD;
-    for (const Row& row : rows) {
-        const SurfaceLayout& l = row.layout;
-        std::vector<std::uint32_t> buffer(
-            static_cast<std::size_t>(l.buffer_width * l.buffer_height), untouched);
-        const PixelArea written = enlarge(picture, 4, row.area, l, buffer.data());
-        EXPECT_EQ(row.expected_written.x, written.x) << row.what;
-        EXPECT_EQ(row.expected_written.y, written.y) << row.what;
-        EXPECT_EQ(row.expected_written.width, written.width) << row.what;
-        EXPECT_EQ(row.expected_written.height, written.height) << row.what;
-        for (int y = 0; y < l.buffer_height; ++y) {
-            for (int x = 0; x < l.buffer_width; ++x) {
-                const int px = (x - l.left) / l.factor, py = (y - l.top) / l.factor;
-                const bool inside = x >= l.left && y >= l.top && px >= row.area.x &&
-                                    px < row.area.x + row.area.width && py >= row.area.y &&
-                                    py < row.area.y + row.area.height;
-                const std::uint32_t expected = inside ? picture[py * 4 + px] : untouched;
-                EXPECT_EQ(expected, buffer[static_cast<std::size_t>(y * l.buffer_width + x)])
-                    << row.what << " at " << x << "," << y;
-            }
         }
     }
 }

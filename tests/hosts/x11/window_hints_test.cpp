@@ -9,13 +9,13 @@
 
 namespace {
 
+using console::Rect;
 using console::x11::centred_on;
 using console::x11::class_property;
 using console::x11::density_factor;
 using console::x11::icon_property;
 using console::x11::monitor_of;
 using console::x11::normal_hints;
-using console::x11::Rect;
 
 TEST(DensityFactor, IsTheWholePartOfTheDesktopsDpiOver96) {
     struct Row {
