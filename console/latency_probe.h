@@ -24,7 +24,8 @@ enum class Point {
     screen_published,  // Program thread: the echo's screen published.
     window_awake,      // Window thread: its wait returned.
     cells_painted,     // Window thread: the changed cells are in the window's pixels.
-    request_flushed,   // Window thread: the image request written to the window system.
+    request_flushed,   // Window thread: the frame handed to the window system (X11: the image
+                       // request flushed; Wayland: the commit made, flushed as it sleeps next).
 };
 inline constexpr std::array<const char*, 7> point_names = {
     "key_event",    "key_buffered",  "program_awake",  "screen_published",

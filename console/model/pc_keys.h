@@ -29,9 +29,10 @@ struct Modifiers {
     bool alt = false;
 };
 
-// What a key-down means to the runtime. One vocabulary for every layer: a key-down gives a key,
-// or is a keyless press (it gives no key but counts as a press: it ends a wait), or does
-// nothing at all.
+// What a key-down means to the runtime. One vocabulary for every layer: a key-down gives a key
+// for the key buffer, or its character comes from the window system as text, or it is a
+// keyless press (it gives no key but counts as a press: it ends a wait), Pause, Ctrl+Break or
+// Alt+Enter, or it does nothing at all.
 enum class KeyAction : std::uint8_t {
     nothing,      // Nothing at all (Scroll Lock, a lock switching off).
     key,          // Gives a key for the key buffer: `key`.
