@@ -20,6 +20,7 @@ ExternalProject_Add(build_machine_tools
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
     BINARY_DIR "${build_tools}"
     CMAKE_ARGS -DBUILD_TOOLS_ONLY=ON -DCMAKE_BUILD_TYPE=Release "-DGLYPH_FONT=${GLYPH_FONT}"
+               "-DGLYPH_FONT_EXTRA=${GLYPH_FONT_EXTRA}"
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS "${icon_draw_native}"
     # The model draws the icon: a change to it draws the icon again.

@@ -20,6 +20,17 @@ char32_t from_windows_1252(std::uint8_t byte) {
     return (byte >= 0x80 && byte < 0xA0) ? high_controls[byte - 0x80] : char32_t{byte};
 }
 
+const CodePage& windows_1252_page() {
+    static const CodePage page = [] {
+        CodePage made{};
+        for (int byte = 0; byte < 256; ++byte)
+            made[static_cast<std::size_t>(byte)] =
+                from_windows_1252(static_cast<std::uint8_t>(byte));
+        return made;
+    }();
+    return page;
+}
+
 std::uint8_t to_windows_1252(char32_t character) {
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
         return static_cast<std::uint8_t>(character);

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace console {
+
+// What each byte of the keys' code page stands for: Windows-1252 on Linux, the system's ANSI
+// code page on Windows. Bytes below 128 stand for themselves; 0 marks a byte that stands for no
+// character by itself (a lead or trail byte of a multi-byte code page).
+using CodePage = std::array<char32_t, 256>;
+const CodePage& windows_1252_page();
 
 // The system's code page on Linux: Windows-1252. Its five unassigned bytes stand for the C1
 // controls of the same value, so every byte converts and converts back unchanged.

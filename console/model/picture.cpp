@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/model/picture.h"
 
-#include "console/model/glyphs.h"
-
 namespace console {
 
 void paint_cells(const TextScreen& screen, BlinkPhase phase, CellArea area, std::uint32_t* pixels,
-                 int pitch) {
+                 int pitch, const ScreenGlyphs& glyphs) {
     for (int row = area.first_row; row <= area.last_row; ++row) {
         for (int column = area.first_column; column <= area.last_column; ++column) {
             const Cell& cell = screen.at(row, column);

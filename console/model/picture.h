@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/model/glyphs.h"
 #include "console/model/text_screen.h"
 
 namespace console {
@@ -55,18 +56,22 @@ struct CellArea {
 
 // Paints the cells of `area` as 0x00RRGGBB pixels into a picture whose top-left pixel is at
 // `pixels`, `pitch` pixels from one pixel row to the next: a Picture, or a window's own pixels.
+// The bytes are drawn with the glyphs of the keys' code page.
 void paint_cells(const TextScreen& screen, BlinkPhase phase, CellArea area, std::uint32_t* pixels,
-                 int pitch);
+                 int pitch, const ScreenGlyphs& glyphs = ScreenGlyphs::windows_1252());
 
 // Paints rows first..last (1 to 25) of the screen into the picture.
 inline void paint_rows(const TextScreen& screen, BlinkPhase phase, int first, int last,
-                       Picture& picture) {
-    paint_cells(screen, phase, {first, last, 1, screen_columns}, picture.data(), picture_width);
+                       Picture& picture,
+                       const ScreenGlyphs& glyphs = ScreenGlyphs::windows_1252()) {
+    paint_cells(screen, phase, {first, last, 1, screen_columns}, picture.data(), picture_width,
+                glyphs);
 }
 
-inline Picture render(const TextScreen& screen, BlinkPhase phase) {
+inline Picture render(const TextScreen& screen, BlinkPhase phase,
+                      const ScreenGlyphs& glyphs = ScreenGlyphs::windows_1252()) {
     Picture picture;
-    paint_rows(screen, phase, 1, screen_rows, picture);
+    paint_rows(screen, phase, 1, screen_rows, picture, glyphs);
     return picture;
 }
 

@@ -50,6 +50,17 @@ std::string cell_mismatch(const Picture& picture, int row, int column,
 
 constexpr std::array<std::uint8_t, 16> blank_rows{};
 
+// A code page whose bytes from 128 stand for no character by themselves, as a multi-byte one's:
+// every byte shows its code page 437 glyph, the block graphics among them.
+const ScreenGlyphs& code_page_437_glyphs() {
+    static const ScreenGlyphs table = [] {
+        CodePage page{};
+        for (std::size_t byte = 0; byte < 128; ++byte) page[byte] = static_cast<char32_t>(byte);
+        return ScreenGlyphs(page);
+    }();
+    return table;
+}
+
 TEST(Picture, DrawsEachCellsGlyphInItsColourOnBlack) {
     struct GlyphCase {
         std::uint8_t byte = ' ';
@@ -67,7 +78,7 @@ TEST(Picture, DrawsEachCellsGlyphInItsColourOnBlack) {
         const TextScreen screen = screen_with(c.byte, c.row, c.column, c.colour);
 
         // When
-        const Picture picture = render(screen, BlinkPhase{});
+        const Picture picture = render(screen, BlinkPhase{}, code_page_437_glyphs());
 
         // Then the cell shows the glyph's bits and its neighbours stay black
         const std::uint32_t ink = palette[static_cast<std::size_t>(c.colour)];
@@ -88,7 +99,7 @@ TEST(Picture, FullBlockAndSpaceFillTheWholeCell) {
     screen.print("\xDB ", false);
 
     // When
-    const Picture picture = render(screen, BlinkPhase{});
+    const Picture picture = render(screen, BlinkPhase{}, code_page_437_glyphs());
 
     // Then every pixel of the first cell is yellow and every pixel of the second black
     for (int y = 0; y < 16; ++y)
@@ -111,7 +122,7 @@ TEST(Picture, UsesTheStandardTextPalette) {
         const TextScreen screen = screen_with(0xDB, 5, 7, colour);
 
         // When
-        const Picture picture = render(screen, BlinkPhase{});
+        const Picture picture = render(screen, BlinkPhase{}, code_page_437_glyphs());
 
         // Then
         EXPECT_EQ(picture.at(6 * 8 + 3, 4 * 16 + 9), expected[static_cast<std::size_t>(colour)]);
