@@ -7,7 +7,6 @@
 
 #include "console/hosts/win32/win32_keys.h"
 #include "console/model/pc_keys.h"
-#include "console/run_program.h"
 
 namespace console::win32 {
 
@@ -21,6 +20,10 @@ bool held(int virtual_key) {
 
 bool switched_on(int virtual_key) {
     return (GetKeyState(virtual_key) & 1) != 0;
+}
+
+Modifiers modifiers_held() {
+    return {held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU)};
 }
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -38,17 +41,14 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
 // factors, instead of letting the system blur it.
 void become_dpi_aware() {
     using SetContext = BOOL(WINAPI*)(HANDLE);
-    const HMODULE user32 = GetModuleHandleA("user32.dll");
-    if (!user32) return;
-    const auto set = reinterpret_cast<SetContext>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    const auto set = user32_function<SetContext>("SetProcessDpiAwarenessContext");
     // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
     if (set) set(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4)));
 }
 
 }  // namespace
 
-Win32Host::Win32Host() : start_(Clock::now()), blink_epoch_(start_) {
+Win32Host::Win32Host() : start_(Clock::now()) {
     windowed_.length = sizeof windowed_;
 }
 
@@ -105,10 +105,11 @@ bool Win32Host::open() {
     return true;
 }
 
-int Win32Host::run(const std::function<void(Console&)>& program) {
-    ProgramThread thread(*this);
-    console_ = &thread.window();
-    thread.start(program);
+int Win32Host::run(const Program& program) {
+    // The program's first screens and its end only post messages, which wait in the queue
+    // until the loop below takes them.
+    const std::unique_ptr<RunningProgram> running = start_program(*this, program);
+    program_ = &running->window();
     MSG message;
     while (!ended_ && !session_over_ && GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
@@ -120,7 +121,7 @@ int Win32Host::run(const std::function<void(Console&)>& program) {
         // page already holds exactly its completed records, since nothing is buffered.
         ExitProcess(0);
     }
-    thread.join();
+    running->join();
     return 0;
 }
 
@@ -174,7 +175,7 @@ LRESULT Win32Host::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
     // The window's first messages arrive before CreateWindowExA has returned it.
     if (!window_) window_ = window;
     // A wake whose message found the queue full: this message takes the screen instead.
-    if (message != wake_message && console_ && wake_.take_missed()) {
+    if (message != wake_message && program_ && wake_.take_missed()) {
         take_screen();
         update_picture();
     }
@@ -218,8 +219,9 @@ Win32Host::Reply Win32Host::on_key_up(WPARAM, LPARAM) {
     return 0;
 }
 
-Win32Host::Reply Win32Host::on_char(WPARAM byte, LPARAM) {
-    character(byte);
+Win32Host::Reply Win32Host::on_char(WPARAM character, LPARAM) {
+    if (const std::optional<Key> key = key_of_character(character, modifiers_held()))
+        program_->press_key(*key);
     return 0;
 }
 
@@ -234,7 +236,7 @@ Win32Host::Reply Win32Host::on_system_command(WPARAM command, LPARAM) {
 }
 
 Win32Host::Reply Win32Host::on_close(WPARAM, LPARAM) {
-    console_->request_close();
+    program_->request_close();
     return 0;
 }
 
@@ -250,7 +252,7 @@ Win32Host::Reply Win32Host::on_end_session(WPARAM ending, LPARAM) {
     // page keeps exactly its completed records; the wait is short, so that the system does not
     // report the window as preventing the sign-out, and none at all while a box waits for its
     // answer, since the program cannot stop before it.
-    console_->request_close();
+    program_->request_close();
     session_over_ = true;
     if (!box_open_) {
         std::unique_lock<std::mutex> lock(end_mutex_);
@@ -294,7 +296,7 @@ bool Win32Host::key_down(WPARAM virtual_key, LPARAM flags) {
     facts.virtual_key = static_cast<unsigned>(virtual_key);
     facts.extended = (flags & (1 << 24)) != 0;
     facts.repeat = (flags & (1 << 30)) != 0;
-    facts.modifiers = {held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU)};
+    facts.modifiers = modifiers_held();
     facts.lock_on = switched_on(static_cast<int>(virtual_key));
     if (facts.modifiers.ctrl && facts.modifiers.alt) {
         // TranslateMessage has queued the key's character, if it has one, before the key-down
@@ -304,17 +306,8 @@ bool Win32Host::key_down(WPARAM virtual_key, LPARAM flags) {
             PeekMessageA(&queued, window_, WM_CHAR, WM_DEADCHAR, PM_NOREMOVE | PM_NOYIELD) != 0;
     }
     const KeyReply reply = reply_to_key_down(facts);
-    if (hand_over(*console_, reply.down)) toggle_full_screen();
+    if (hand_over(*program_, reply.down)) toggle_full_screen();
     return reply.handled;
-}
-
-void Win32Host::character(WPARAM byte) {
-    // Control bytes come from the keys' own key-downs (Enter, Tab, Ctrl+letters); with Ctrl
-    // alone held the character is Ctrl's key, not text. AltGr (Ctrl+Alt) types characters.
-    const bool alt_gr = held(VK_CONTROL) && held(VK_MENU);
-    if (byte < 32 || byte == 127 || byte > 255) return;
-    if (held(VK_CONTROL) && !alt_gr) return;
-    console_->press_key(Key::byte(static_cast<std::uint8_t>(byte)));
 }
 
 }  // namespace console::win32

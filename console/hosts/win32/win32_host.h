@@ -11,7 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -20,9 +20,21 @@
 #include "console/hosts/win32/wake_latch.h"
 #include "console/hosts/win32/window_layout.h"
 #include "console/model/picture.h"
-#include "console/runtime/console.h"
+#include "console/model/window_view.h"
+#include "console/run_program.h"
+#include "console/start_program.h"
 
 namespace console::win32 {
+
+// A function of user32 that older systems lack, looked up at run time; null where it is
+// missing.
+template <typename Function>
+Function user32_function(const char* name) {
+    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    return user32
+               ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
+               : nullptr;
+}
 
 // Posted by the program thread: a new screen was published, or the program ended.
 constexpr UINT wake_message = WM_APP + 1;
@@ -47,7 +59,7 @@ public:
 
     // Opens the window; false when none can be made. Then runs the program until it ends.
     bool open();
-    int run(const std::function<void(Console&)>& program);
+    int run(const Program& program);
 
     void screen_changed() override;
     BoxAnswer show_message_box(const MessageBox& box) override;
@@ -81,7 +93,6 @@ private:
 
     // Keys (win32_host.cpp).
     bool key_down(WPARAM virtual_key, LPARAM flags);
-    void character(WPARAM byte);
 
     // The picture (win32_window.cpp).
     void set_icons();
@@ -93,13 +104,13 @@ private:
     void fit_full_screen();
     void toggle_full_screen();
     void keep_size();
-    void plan_blink();
-    BlinkPhase phase(Clock::time_point now) const;
+    void plan_blink(WindowView::Time now);
+    WindowView::Time since_open() const;
     FrameFacts frame_facts() const;
     void apply(const Layout& layout);
 
     HWND window_ = nullptr;
-    WindowSide* console_ = nullptr;
+    WindowSide* program_ = nullptr;  // The running program's side, once it started.
     WakeLatch wake_;
     std::atomic<bool> box_open_{false};  // The program thread waits in a message box.
     // The program's end, which the end of a session waits for.
@@ -113,15 +124,9 @@ private:
     HGDIOBJ old_bitmap_ = nullptr;
     std::uint32_t* pixels_ = nullptr;  // The DIB section's 640x400 pixels, top row first.
 
-    TextScreen shown_;    // The screen as last published.
-    TextScreen painted_;  // The screen as the picture shows it.
-    BlinkPhase painted_phase_;
-    std::uint64_t generation_ = 0;
-    bool repaint_all_ = true;
-    bool blinking_text_ = false;
-    bool blink_timer_ = false;
-    Clock::time_point start_;
-    Clock::time_point blink_epoch_;  // The cursor comes back on at every change.
+    // The published screen and its blink, against what the picture shows of it.
+    WindowView view_;
+    Clock::time_point start_;  // When the window opened: the blink's clock starts there.
 
     bool full_screen_ = false;
     bool placing_ = false;  // Set while the host itself moves the window.

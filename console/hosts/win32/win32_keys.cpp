@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The one place where Windows' virtual keys become the PC keyboard's keys.
+// The one place where Windows' virtual keys and typed characters become the runtime's keys.
 #include "console/hosts/win32/win32_keys.h"
 
 #include <windows.h>
@@ -131,6 +131,13 @@ KeyReply reply_to_key_down(const KeyDownFacts& facts) {
             break;
     }
     return {down, true};
+}
+
+std::optional<Key> key_of_character(std::uintptr_t character, Modifiers held) {
+    if (character < 32 || character == 127 || character > 255) return std::nullopt;
+    const bool alt_gr = held.ctrl && held.alt;
+    if (held.ctrl && !alt_gr) return std::nullopt;
+    return Key::byte(static_cast<std::uint8_t>(character));
 }
 
 }  // namespace console::win32

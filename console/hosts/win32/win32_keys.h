@@ -34,4 +34,10 @@ struct KeyReply {
 
 KeyReply reply_to_key_down(const KeyDownFacts& facts);
 
+// The key that a typed character (WM_CHAR's byte of the ANSI code page) gives with these
+// modifiers held; nothing when it is no text: a control byte or DEL, which the keys' own
+// key-downs give (Enter, Tab, Ctrl+letters), anything beyond a byte, and a character with Ctrl
+// alone held, whose key-down gave Ctrl's key. AltGr (Ctrl+Alt) types characters.
+std::optional<Key> key_of_character(std::uintptr_t character, Modifiers held);
+
 }  // namespace console::win32

@@ -1,26 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The Win32 host's picture: the DIB section it paints into, the window's size and scale, full
 // screen, and the blink timer.
-#include <algorithm>
-
+#include "console/hosts/win32/blink_timer.h"
 #include "console/hosts/win32/win32_host.h"
-#include "console/model/blink.h"
-#include "console/model/cell_changes.h"
 
 namespace console::win32 {
 
 namespace {
 
 constexpr UINT_PTR blink_timer_id = 1;
-
-// A function of user32 that older systems lack, looked up at run time.
-template <typename Function>
-Function user32_function(const char* name) {
-    const HMODULE user32 = GetModuleHandleA("user32.dll");
-    return user32
-               ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
-               : nullptr;
-}
 
 UINT window_dpi(HWND window) {
     using GetDpi = UINT(WINAPI*)(HWND);
@@ -30,7 +18,11 @@ UINT window_dpi(HWND window) {
 }
 
 Rect rect_of(const RECT& r) {
-    return {r.left, r.top, r.right, r.bottom};
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+RECT system_rect(const Rect& r) {
+    return {r.x, r.y, r.right(), r.bottom()};
 }
 
 }  // namespace
@@ -60,52 +52,50 @@ void Win32Host::apply(const Layout& layout) {
     const bool moved = !(layout == layout_);
     layout_ = layout;
     placing_ = true;
-    SetWindowPos(window_, full_screen_ ? HWND_TOP : nullptr, layout.window.left, layout.window.top,
-                 layout.window.width(), layout.window.height(),
+    SetWindowPos(window_, full_screen_ ? HWND_TOP : nullptr, layout.window.x, layout.window.y,
+                 layout.window.width, layout.window.height,
                  (full_screen_ ? 0 : SWP_NOZORDER) | SWP_NOACTIVATE);
     placing_ = false;
     // The picture keeps its pixels; only its place and factor in the window may be new.
     if (moved) InvalidateRect(window_, nullptr, FALSE);
 }
 
-BlinkPhase Win32Host::phase(Clock::time_point now) const {
-    return blink_phase(now - start_, now - blink_epoch_);
+WindowView::Time Win32Host::since_open() const {
+    return std::chrono::duration_cast<WindowView::Time>(Clock::now() - start_);
 }
 
 void Win32Host::take_screen() {
-    if (!console_->published_screen(shown_, generation_)) return;
-    blink_epoch_ = Clock::now();
-    blinking_text_ = has_blinking_text(shown_);
+    view_.take(
+        [this](TextScreen& screen, std::uint64_t& generation) {
+            return program_->published_screen(screen, generation);
+        },
+        since_open());
 }
 
 void Win32Host::update_picture() {
-    const BlinkPhase now = phase(Clock::now());
-    std::optional<CellArea> area =
-        repaint_all_ ? CellArea{} : changed_cells(painted_, painted_phase_, shown_, now);
-    painted_ = shown_;
-    painted_phase_ = now;
-    plan_blink();
+    const WindowView::Time now = since_open();
+    const BlinkPhase phase = view_.phase(now);
+    const std::optional<CellArea> area = view_.due(phase);
+    const bool whole = view_.whole_due();
+    if (area) {
+        paint_cells(view_.screen(), phase, *area, pixels_, picture_width);
+        GdiFlush();
+    }
+    // The window shows the DIB section, which keeps its pixels: once painted there, the frame
+    // is the window's, whenever the system asks for the paint.
+    view_.mark_shown(phase);
+    plan_blink(now);
     if (!area) return;
-    paint_cells(shown_, now, *area, pixels_, picture_width);
-    GdiFlush();
-    // Only the changed cells reach the window.
-    const Rect& picture = layout_.picture;
-    const int factor = layout_.factor;
-    RECT cells{picture.left + (area->first_column - 1) * 8 * factor,
-               picture.top + (area->first_row - 1) * 16 * factor,
-               picture.left + area->last_column * 8 * factor,
-               picture.top + area->last_row * 16 * factor};
-    InvalidateRect(window_, repaint_all_ ? nullptr : &cells, FALSE);
-    repaint_all_ = false;
+    // Only the changed cells reach the window, unless the whole of it is new.
+    const RECT cells = system_rect(cells_in_client(layout_, *area));
+    InvalidateRect(window_, whole ? nullptr : &cells, FALSE);
 }
 
-void Win32Host::plan_blink() {
-    // The timer runs only while something blinks: a still screen wakes nobody.
-    const bool wanted = shown_.cursor_shown() || blinking_text_;
-    if (wanted == blink_timer_) return;
-    blink_timer_ = wanted;
-    if (wanted)
-        SetTimer(window_, blink_timer_id, static_cast<UINT>(cursor_blink.count()), nullptr);
+void Win32Host::plan_blink(WindowView::Time now) {
+    // The window sleeps until the picture next turns, and while nothing blinks until the next
+    // screen: a still screen wakes nobody. The same timer's id replaces its earlier time.
+    if (const std::optional<WindowView::Time> next = view_.until_next_blink(now))
+        SetTimer(window_, blink_timer_id, timer_delay_ms(*next), nullptr);
     else
         KillTimer(window_, blink_timer_id);
 }
@@ -115,7 +105,7 @@ void Win32Host::paint_window() {
     const HDC dc = BeginPaint(window_, &paint);
     RECT client{};
     GetClientRect(window_, &client);
-    const Rect& picture = layout_.picture;
+    const RECT picture = system_rect(layout_.picture);
     // Black around the picture where the window is larger (full screen).
     const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     const RECT margins[] = {{0, 0, client.right, picture.top},
@@ -130,8 +120,8 @@ void Win32Host::paint_window() {
     } else {
         // Whole factors, each pixel repeated: never blurred.
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, picture.left, picture.top, picture.width(), picture.height(), picture_dc_, 0,
-                   0, picture_width, picture_height, SRCCOPY);
+        StretchBlt(dc, picture.left, picture.top, layout_.picture.width, layout_.picture.height,
+                   picture_dc_, 0, 0, picture_width, picture_height, SRCCOPY);
     }
     EndPaint(window_, &paint);
 }

@@ -3,20 +3,13 @@
 
 #include <optional>
 
+#include "console/model/geometry.h"
+#include "console/model/picture.h"
+
 // The window's arithmetic on Windows: from the density of the window's monitor and what the
 // system says of the frame, where the window goes and where its picture lies in it. Plain
 // numbers, no system calls, so that each case is a row of a table test.
 namespace console::win32 {
-
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 // How far the frame reaches beyond the client area on each side.
 struct Insets {
@@ -45,6 +38,7 @@ struct Layout {
     int client_height = 0;
     Rect picture;  // In the client area: the 640x400 picture times `factor`.
     int factor = 1;
+    Placement placement() const { return {factor, picture.x, picture.y}; }
     friend bool operator==(const Layout&, const Layout&) = default;
 };
 
@@ -58,6 +52,9 @@ Layout windowed_layout(const FrameFacts& facts, int left, int top);
 // The full-screen view: the whole monitor, the picture centred at the largest whole factor
 // that fits, black around it.
 Layout full_screen_layout(const Rect& monitor);
+
+// The client area's pixels that show the cells of `area`: what a change of them repaints.
+Rect cells_in_client(const Layout& layout, CellArea area);
 
 // Whether a change of the window's place calls for fitting its size again: not while it is
 // minimised (its client area is then empty) and not for a move or an activation.

@@ -1,29 +1,36 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the Windows host makes of a key-down, for the cases a test cannot type through Wine:
-// Ctrl+Alt with and without a character, Alt with the keypad's digits, the locks and repeats.
+// Ctrl+Alt with and without a character, Alt with the keypad's digits, the locks and repeats;
+// and which typed characters are text.
 #include "console/hosts/win32/win32_keys.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
 
+using console::Key;
 using console::KeyAction;
 using console::KeyDown;
 using console::Modifiers;
 using console::pc_key_down;
 using console::PcKey;
+using console::win32::key_of_character;
 using console::win32::KeyDownFacts;
 using console::win32::KeyReply;
 using console::win32::reply_to_key_down;
 
 constexpr Modifiers none{};
+constexpr Modifiers shift{true, false, false};
 constexpr Modifiers alt{false, false, true};
 constexpr Modifiers ctrl{false, true, false};
 constexpr Modifiers ctrl_alt{false, true, true};
+constexpr Modifiers ctrl_shift{true, true, false};
 
 struct KeyCase {
     const char* what;
@@ -110,6 +117,40 @@ TEST(Win32Keys, ModifiersLocksAndRepeats) {
         {"Alt with a key of its own layout", down(VK_OEM_102, alt), keyless},
     };
     for (const KeyCase& c : cases) EXPECT_EQ(reply_to_key_down(c.facts), c.expected) << c.what;
+}
+
+struct CharacterCase {
+    const char* what;
+    std::uintptr_t character;
+    Modifiers held;
+    std::optional<Key> expected;
+};
+
+TEST(Win32Keys, ATypedCharacterIsTextUnlessItsKeyDownGaveTheKey) {
+    const std::vector<CharacterCase> cases = {
+        {"a letter", 'a', none, Key::byte('a')},
+        {"a capital with Shift", 'A', shift, Key::byte('A')},
+        {"space, the first byte that is text", ' ', none, Key::byte(' ')},
+        {"tilde, the last byte before DEL", '~', none, Key::byte('~')},
+        {"a byte of the upper half (the euro sign)", 0x80, none, Key::byte(0x80)},
+        {"the last byte", 0xFF, none, Key::byte(0xFF)},
+        {"Enter's byte comes from its key-down", '\r', none, std::nullopt},
+        {"Tab's byte comes from its key-down", '\t', none, std::nullopt},
+        {"the byte 0", 0, none, std::nullopt},
+        {"the last control byte", 31, none, std::nullopt},
+        {"DEL", 127, none, std::nullopt},
+        {"beyond a byte", 0x100, none, std::nullopt},
+        {"a wide character", 0x20AC, none, std::nullopt},
+        {"Ctrl+A's character is Ctrl's key", 'a', ctrl, std::nullopt},
+        {"Ctrl+Shift+A's character too", 'A', ctrl_shift, std::nullopt},
+        {"AltGr's character", '@', ctrl_alt, Key::byte('@')},
+        {"AltGr's character of the upper half", 0x80, ctrl_alt, Key::byte(0x80)},
+        {"a control byte with AltGr", '\n', ctrl_alt, std::nullopt},
+        {"beyond a byte with AltGr", 0x100, ctrl_alt, std::nullopt},
+        {"Alt alone keeps the character", 'a', alt, Key::byte('a')},
+    };
+    for (const CharacterCase& c : cases)
+        EXPECT_EQ(key_of_character(c.character, c.held), c.expected) << c.what;
 }
 
 }  // namespace
