@@ -52,8 +52,9 @@ function(allowed_includes layer out)
     elseif(layer STREQUAL "hosts/linux")
         set(patterns "${model_re}" "${seam_re}" "${linux_re}")
     elseif(layer MATCHES "^hosts/(.+)$")
-        set(patterns "${model_re}" "${seam_re}" "${runtime_re}" "${linux_re}"
-                     "^console/hosts/${CMAKE_MATCH_1}/")
+        # A host sees the program only through the seam: it starts it with start_program.h
+        # and talks to it through window_side.h, never to the runtime's Console itself.
+        set(patterns "${model_re}" "${seam_re}" "${linux_re}" "^console/hosts/${CMAKE_MATCH_1}/")
     elseif(layer STREQUAL "program")
         set(patterns "^console/operations\\.h$" "^page_generator/")
     elseif(layer STREQUAL "app")

@@ -36,4 +36,12 @@ constexpr std::optional<std::chrono::nanoseconds> until_next_blink(
     return next;
 }
 
+// A sleep until the picture next turns, in the whole milliseconds that poll(2) and a window's
+// timer count: rounded up, so that the window does not wake before the turn, and at least 1,
+// since a turn that is due is still to be painted.
+constexpr int sleep_ms(std::chrono::nanoseconds until_turn) {
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(until_turn).count();
+    return milliseconds < 1 ? 1 : static_cast<int>(milliseconds);
+}
+
 }  // namespace console

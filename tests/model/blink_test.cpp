@@ -11,6 +11,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using console::sleep_ms;
 using std::chrono::milliseconds;
 
 struct PhaseCase {
@@ -53,6 +54,26 @@ TEST(Blink, ThePictureNextTurnsAtTheNearestBlinkAndNeverWhenNothingBlinks) {
                                                     row.cursor_shown, row.blinking_text);
         EXPECT_EQ(next, row.next) << row.since_start.count() << " " << row.since_change.count();
     }
+}
+
+struct DelayCase {
+    const char* what;
+    std::chrono::nanoseconds until_turn;
+    int expected;
+};
+
+TEST(SleepMs, IsTheTimeUntilTheTurnRoundedUpToAWholeMillisecond) {
+    const std::vector<DelayCase> cases = {
+        {"a cursor blink ahead", 250ms, 250},
+        {"a text blink ahead", 500ms, 500},
+        {"just past a whole millisecond waits for the next", 249ms + 1ns, 250},
+        {"just short of a whole millisecond", 249ms + 999999ns, 250},
+        {"a whole millisecond exactly", 1ms, 1},
+        {"less than a millisecond still waits one", 1ns, 1},
+        {"a turn that is due now still waits one", 0ns, 1},
+        {"a turn already past still waits one", -3ms, 1},
+    };
+    for (const DelayCase& c : cases) EXPECT_EQ(sleep_ms(c.until_turn), c.expected) << c.what;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "console/latency_probe.h"
+#include "console/model/blink.h"
 
 namespace console::linux_hosts {
 
@@ -100,11 +101,7 @@ bool EventLoop::sleep(std::span<pollfd> watched, std::optional<std::chrono::nano
     std::copy_n(watched.begin(), count, fds.begin());
     fds[count] = {wake_fd_.get(), POLLIN, 0};
     fds[count + 1] = {signal_fd_.get(), POLLIN, 0};
-    int timeout_ms = -1;
-    if (timeout)
-        timeout_ms = static_cast<int>(std::max<std::int64_t>(
-            std::chrono::ceil<std::chrono::milliseconds>(*timeout).count(), 1));
-    const int ready = ::poll(fds.data(), count + 2, timeout_ms);
+    const int ready = ::poll(fds.data(), count + 2, timeout ? sleep_ms(*timeout) : -1);
     LATENCY_PROBE(window_awake);
     for (std::size_t n = 0; n < count; ++n) watched[n].revents = ready > 0 ? fds[n].revents : 0;
     if (ready <= 0) return false;

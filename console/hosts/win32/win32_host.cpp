@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "console/hosts/win32/ansi_code_page.h"
 #include "console/hosts/win32/win32_keys.h"
 #include "console/model/pc_keys.h"
 
@@ -48,7 +49,7 @@ void become_dpi_aware() {
 
 }  // namespace
 
-Win32Host::Win32Host() : start_(Clock::now()) {
+Win32Host::Win32Host() : start_(Clock::now()), glyphs_(ansi_code_page(GetACP())) {
     windowed_.length = sizeof windowed_;
 }
 

@@ -19,6 +19,7 @@
 #include "console/hosts/win32/resource_ids.h"
 #include "console/hosts/win32/wake_latch.h"
 #include "console/hosts/win32/window_layout.h"
+#include "console/model/glyphs.h"
 #include "console/model/picture.h"
 #include "console/model/window_view.h"
 #include "console/run_program.h"
@@ -127,6 +128,8 @@ private:
     // The published screen and its blink, against what the picture shows of it.
     WindowView view_;
     Clock::time_point start_;  // When the window opened: the blink's clock starts there.
+    // The bytes' glyphs in the system's ANSI code page, the code page of the typed keys.
+    ScreenGlyphs glyphs_;
 
     bool full_screen_ = false;
     bool placing_ = false;  // Set while the host itself moves the window.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The Win32 host's picture: the DIB section it paints into, the window's size and scale, full
 // screen, and the blink timer.
-#include "console/hosts/win32/blink_timer.h"
 #include "console/hosts/win32/win32_host.h"
 
 namespace console::win32 {
@@ -65,11 +64,7 @@ WindowView::Time Win32Host::since_open() const {
 }
 
 void Win32Host::take_screen() {
-    view_.take(
-        [this](TextScreen& screen, std::uint64_t& generation) {
-            return program_->published_screen(screen, generation);
-        },
-        since_open());
+    view_.take(*program_, since_open());
 }
 
 void Win32Host::update_picture() {
@@ -78,7 +73,7 @@ void Win32Host::update_picture() {
     const std::optional<CellArea> area = view_.due(phase);
     const bool whole = view_.whole_due();
     if (area) {
-        paint_cells(view_.screen(), phase, *area, pixels_, picture_width);
+        paint_cells(view_.screen(), phase, *area, pixels_, picture_width, glyphs_);
         GdiFlush();
     }
     // The window shows the DIB section, which keeps its pixels: once painted there, the frame
@@ -95,7 +90,7 @@ void Win32Host::plan_blink(WindowView::Time now) {
     // The window sleeps until the picture next turns, and while nothing blinks until the next
     // screen: a still screen wakes nobody. The same timer's id replaces its earlier time.
     if (const std::optional<WindowView::Time> next = view_.until_next_blink(now))
-        SetTimer(window_, blink_timer_id, timer_delay_ms(*next), nullptr);
+        SetTimer(window_, blink_timer_id, static_cast<UINT>(sleep_ms(*next)), nullptr);
     else
         KillTimer(window_, blink_timer_id);
 }
