@@ -14,6 +14,10 @@ namespace console {
 using CodePage = std::array<char32_t, 256>;
 const CodePage& windows_1252_page();
 
+// The character that a byte's code page 437 glyph shows: a smiling face for 1, an arrow for
+// 27, a house for 127, a block for 219. Byte 0 (a blank glyph) gives 0.
+char32_t code_page_437(std::uint8_t byte);
+
 // The system's code page on Linux: Windows-1252. Its five unassigned bytes stand for the C1
 // controls of the same value, so every byte converts and converts back unchanged.
 char32_t from_windows_1252(std::uint8_t byte);

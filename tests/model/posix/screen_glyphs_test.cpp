@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "console/model/code_page.h"
 #include "console/model/glyphs.h"
 #include "console/model/picture.h"
 
@@ -127,6 +128,17 @@ TEST(ScreenGlyphs, EachByteFrom128ShowsTheFontsGlyphOfItsWindows1252Character) {
     }
     // The punctuation that neither font has (and the unassigned bytes) keep their old glyphs.
     EXPECT_EQ(" 81 82 84 85 86 87 88 89 8B 8D 8F 90 91 92 93 94 96 97 98 99 9B 9D", without_glyph);
+}
+
+TEST(CodePage437, NamesTheCharacterEachGlyphOfTheVgaFontShows) {
+    // The VGA font's own table says which character each of its glyphs shows.
+    const Font vga = read_psf1(GLYPH_FONT_FILE);
+    for (int b = 1; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        const auto found = vga.characters.find(console::code_page_437(byte));
+        ASSERT_NE(vga.characters.end(), found) << "byte " << b;
+        EXPECT_EQ(static_cast<std::size_t>(b), found->second) << "byte " << b;
+    }
 }
 
 TEST(ScreenGlyphs, TheRendererDrawsATypedLetterWithItsOwnGlyph) {

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "console/model/paste_text.h"
+
+#include <cstdint>
+
+namespace console {
+
+std::u32string decode_utf8(std::string_view bytes) {
+    std::u32string out;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<std::uint8_t>(bytes[i]);
+        const std::size_t length = lead < 0x80         ? 1
+                                   : (lead >> 5) == 6  ? 2
+                                   : (lead >> 4) == 14 ? 3
+                                   : (lead >> 3) == 30 ? 4
+                                                       : 0;
+        if (length == 1) {
+            out += lead;
+            ++i;
+            continue;
+        }
+        // The lead byte and the continuation bytes that follow it, as far as they go, are one
+        // sequence: decoded when whole and valid, one "?" otherwise.
+        std::size_t end = i + 1;
+        char32_t c = lead & (0x7F >> length);
+        while (length > 0 && end < i + length && end < bytes.size() &&
+               (static_cast<std::uint8_t>(bytes[end]) >> 6) == 2)
+            c = (c << 6) | (static_cast<std::uint8_t>(bytes[end++]) & 0x3F);
+        constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        const bool whole = length > 0 && end == i + length;
+        const bool valid =
+            whole && c >= shortest[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+        out += valid ? c : U'?';
+        i = end;
+    }
+    return out;
+}
+
+std::u32string decode_latin1(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    for (const char b : bytes) out += static_cast<std::uint8_t>(b);
+    return out;
+}
+
+std::u32string decode_utf16(std::u16string_view units) {
+    std::u32string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            out += 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                   (static_cast<char32_t>(units[++i]) - 0xDC00);
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            out += U'?';
+        } else {
+            out += unit;
+        }
+    }
+    return out;
+}
+
+std::u32string pasted_characters(std::u32string_view text) {
+    std::u32string out;
+    for (const char32_t c : text) {
+        if (c == U'\r' || c == U'\n') break;
+        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+        if (control && c != U'\t') continue;
+        out += c;
+        if (out.size() == most_pasted_characters) break;
+    }
+    return out;
+}
+
+}  // namespace console
