@@ -168,7 +168,7 @@ TEST_P(WithoutSharedMemory, TheWindowAndItsBoxShowTheirPictures) {
     ASSERT_EQ("", run.answer({"nofolder\\x", "z", "z", "z", "z", "z", "z"}));
 
     // Then every echo showed at the density's factor, and so does the report, which N answers
-    EXPECT_EQ("", run.answer_box(path_not_found(), Reply::n_key));
+    EXPECT_EQ("", run.answer_box(path_not_found(), BoxReply::n_key));
     EXPECT_EQ(0, run.exit_code()) << run.errors();
 }
 
