@@ -86,16 +86,16 @@ public:
             }
             const Report first = path_not_found();
             if (std::string box =
-                    answer_box(x_, first.title(), first.lines(), yes ? Reply::enter : Reply::n_key,
-                               1, {program.exit_fd()});
+                    answer_box(x_, first.title(), first.lines(),
+                               yes ? BoxReply::enter : BoxReply::n_key, 1, {program.exit_fd()});
                 !box.empty())
                 return hung(box);
             ++shown;
             if (yes) {
                 for (unsigned statement = 14; statement <= 20; ++statement) {
                     const Report write = write_report(statement);
-                    if (std::string box = answer_box(x_, write.title(), write.lines(), Reply::enter,
-                                                     1, {program.exit_fd()});
+                    if (std::string box = answer_box(x_, write.title(), write.lines(),
+                                                     BoxReply::enter, 1, {program.exit_fd()});
                         !box.empty())
                         return hung(box);
                     ++shown;

@@ -5,8 +5,6 @@
 
 #include <new>
 
-#include "page_generator/run_questionnaire.h"
-
 namespace testing_support {
 
 TestRun::TestRun(std::filesystem::path drive_c)
@@ -41,10 +39,6 @@ TestRun::~TestRun() {
 
 void TestRun::start(std::function<void(console::Console&)> program) {
     console_->start(std::move(program));
-}
-
-void TestRun::start_questionnaire() {
-    start(page_generator::run_questionnaire);
 }
 
 void TestRun::fail_allocation(unsigned allocation) {

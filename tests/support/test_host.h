@@ -19,8 +19,9 @@
 
 namespace testing_support {
 
-// A host that runs the whole program in-process: the test presses keys and closes the window,
-// reads back the text screen and its picture, and answers the message boxes.
+// A host that runs a program in-process on the runtime (the questionnaire, some of its
+// statements, or a few operations): the test presses keys and closes the window, reads back the
+// text screen and its picture, and answers the message boxes.
 class TestRun final : public console::Host {
 public:
     using Clock = std::chrono::steady_clock;
@@ -38,7 +39,6 @@ public:
     void on_publish(std::function<void(const console::TextScreen&)> action) {
         on_publish_ = std::move(action);
     }
-    void start_questionnaire();
     // Before start: the runtime's numbered allocation `allocation` finds memory exhausted.
     void fail_allocation(unsigned allocation);
     const std::filesystem::path& drive_c() const { return drive_c_; }

@@ -97,7 +97,7 @@ bool box_shows(XSession& x, Window box, const std::vector<std::string>& lines, i
 }
 
 std::string answer_box(XSession& x, const std::string& title, const std::vector<std::string>& lines,
-                       Reply reply, int factor, const std::vector<int>& ends) {
+                       BoxReply reply, int factor, const std::vector<int>& ends) {
     std::optional<Window> box;
     if (!x.await([&] { return (box = x.find_window(title)).has_value(); }, deadline_after(), ends))
         return "no box titled \"" + title + "\" appeared";
@@ -112,24 +112,27 @@ std::string answer_box(XSession& x, const std::string& title, const std::vector<
     }
     // A key answers the box once the box has the keyboard, which it takes as it maps (or the
     // window manager gives it, a moment later): a key typed before goes to the main window.
-    if ((reply == Reply::enter || reply == Reply::n_key) &&
+    if ((reply == BoxReply::enter || reply == BoxReply::n_key) &&
         !x.await([&] { return x.input_focus() == *box; }, deadline_after(), ends))
         return "the box \"" + title + "\" never had the keyboard";
     switch (reply) {
-        case Reply::enter:
+        case BoxReply::enter:
             x.key("Return");
             break;
-        case Reply::n_key:
+        case BoxReply::n_key:
             x.key("n");
             break;
-        case Reply::click_yes:
-        case Reply::click_no: {
-            const std::string label = reply == Reply::click_yes ? "Yes" : "No";
+        case BoxReply::click_yes:
+        case BoxReply::click_no: {
+            const std::string label = reply == BoxReply::click_yes ? "Yes" : "No";
             const auto button = find_button(x.capture(*box), label, factor);
             if (!button) return "the box \"" + title + "\" has no " + label + " button";
             x.click(*box, button->x, button->y);
             break;
         }
+        case BoxReply::close_button:
+            x.request_close(*box);
+            break;
     }
     const bool gone = x.await([&] { return !x.exists(*box); });
     x.forget_drawing(*box);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver/box_reply.h"
 #include "tests/e2e/driver/x_session.h"
 
 namespace e2e {
@@ -20,13 +21,12 @@ std::optional<Point> find_button(const Image& box, const std::string& label, int
 bool box_shows_now(XSession& x, Window box, const std::vector<std::string>& lines, int factor = 1);
 bool box_shows(XSession& x, Window box, const std::vector<std::string>& lines, int factor = 1);
 
-// How a test answers a box: as its user would, with the keyboard the box took, or a click.
-enum class Reply { enter, n_key, click_yes, click_no };
-
 // Waits for a box titled `title`, checks that it shows `lines`, and answers it without giving
-// it the focus (it takes it by itself); then waits until it is gone. A failure text, or empty.
+// it the focus (it takes it by itself): a key once it has the keyboard, a click on a button, or
+// a close request to its window, as a window manager's close button sends it. Then waits until
+// it is gone. A failure text, or empty.
 // The waits end early when one of `ends` becomes readable (the program's end).
 std::string answer_box(XSession& x, const std::string& title, const std::vector<std::string>& lines,
-                       Reply reply, int factor = 1, const std::vector<int>& ends = {});
+                       BoxReply reply, int factor = 1, const std::vector<int>& ends = {});
 
 }  // namespace e2e

@@ -39,8 +39,14 @@ std::filesystem::path wine_prefix() {
 }
 
 ProgramRun::ProgramRun(Kind kind, int width, int height,
-                       const std::vector<std::string>& server_arguments)
-    : kind_(kind), server_(width, height, server_arguments), x_(server_.display()) {}
+                       const std::vector<std::string>& server_arguments, int factor,
+                       std::optional<std::filesystem::path> drive_c)
+    : kind_(kind),
+      server_(width, height, server_arguments),
+      x_(server_.display()),
+      factor_(factor) {
+    drive_c_ = drive_c ? *drive_c : own_drive_c_.emplace().path();
+}
 
 ProgramRun::~ProgramRun() = default;
 
@@ -69,12 +75,16 @@ std::string ProgramRun::await_window_full_screen(Window window) {
     });
 }
 
-std::filesystem::path ProgramRun::page_in(const std::filesystem::path& drive_c,
-                                          const std::string& name) {
+std::filesystem::path ProgramRun::page_file(const std::string& name) const {
+    // The name's "\" separate folders, as on Windows.
     std::string path = name + ".html";
     for (char& c : path)
         if (c == '\\') c = '/';
-    return drive_c / path;
+    return drive_c_ / path;
+}
+
+std::string ProgramRun::end_session() {
+    return kind_name(kind_) + " has no session whose end the window is told of";
 }
 
 std::string ProgramRun::await_shown(const std::function<std::string()>& differences) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver/box_reply.h"
 #include "tests/e2e/driver/expected_screen.h"
 #include "tests/e2e/driver/pixels.h"
 #include "tests/e2e/driver/processes.h"
@@ -39,7 +40,7 @@ struct RunOptions {
     bool shared_memory = true;               // X11: the X server offers MIT-SHM.
     std::filesystem::path program{};         // X11: another binary (an unpacked package's).
     int factor = 1;                          // The density's factor (Wayland: the output's scale).
-    std::vector<std::string> environment{};  // Added to the program's (Wayland).
+    std::vector<std::string> environment{};  // Added to the program's, after the kind's own.
 };
 
 // One run of one program kind in an X server of its own (a compositor's, for Wayland), with the
@@ -58,6 +59,10 @@ public:
     XServer& server() { return server_; }
     Child& process() { return program_; }
     std::string errors() const;  // What the program wrote to standard error.
+    // The program's drive C, where its pages land, and the factor its window's picture is
+    // expected at (the density's).
+    const std::filesystem::path& drive_c() const { return drive_c_; }
+    int factor() const { return factor_; }
 
     // The screen the run is to show; the steps below keep it up to date.
     ExpectedScreen& expected() { return expected_; }
@@ -86,9 +91,9 @@ public:
     // Types a letter beyond ASCII as a keyboard of its language would.
     virtual void type_letter(char32_t letter) = 0;
 
-    // Where the page named `name` (as typed: "\" separates folders) lands on this machine, how
-    // the location line names it, and that line.
-    virtual std::filesystem::path page_file(const std::string& name) const = 0;
+    // Where the page named `name` (as typed: "\" separates folders) lands in drive C, how the
+    // location line names it, and that line.
+    std::filesystem::path page_file(const std::string& name) const;
     virtual std::string page_location(const std::string& name) const = 0;
     std::string location_line(const std::string& name, bool written) const {
         return program_texts::location_line(page_location(name), written);
@@ -99,10 +104,14 @@ public:
     // The window's close request, as its close button gives it; Ctrl+Break.
     virtual void close() = 0;
     void ctrl_break() { key("Control_L+Pause"); }
+    // The end of the user's session, as the system tells it to the window: its query, then its
+    // end. Empty once the window has answered both, or why not (a kind without sessions says
+    // so).
+    virtual std::string end_session();
 
-    // Waits for the error report, checks its whole text, and answers it with its keys.
-    enum class Reply { yes, no };
-    virtual std::string answer_box(const program_texts::Report& report, Reply reply) = 0;
+    // Waits for the error report, checks its whole text, and answers it as `reply` says; empty,
+    // or what went wrong (a kind that cannot give the reply says so).
+    virtual std::string answer_box(const program_texts::Report& report, BoxReply reply) = 0;
 
     // The process's end: its exit code, waited for with the one patience.
     std::optional<int> exit_code() { return program_.wait_exit(); }
@@ -119,7 +128,10 @@ public:
     std::optional<Clock::time_point> first_question_seen() const { return first_question_seen_; }
 
 protected:
-    ProgramRun(Kind kind, int width, int height, const std::vector<std::string>& server_arguments);
+    // A run on an X server of `width` x `height` started with `server_arguments`, its picture
+    // expected at `factor`. Its drive C is `drive_c`, or without one a fresh folder of its own.
+    ProgramRun(Kind kind, int width, int height, const std::vector<std::string>& server_arguments,
+               int factor, std::optional<std::filesystem::path> drive_c = std::nullopt);
     // Descriptors whose readiness ends every wait: the program's end, a compositor's.
     virtual std::vector<int> ends() { return {program_.exit_fd()}; }
     const std::filesystem::path& scratch() const { return scratch_.path(); }
@@ -127,14 +139,14 @@ protected:
     // again after the server blanked it, and its full-screen view on the 1280x1024 monitor.
     std::string await_redrawn(Window window);
     std::string await_window_full_screen(Window window);
-    // The page named `name` in `drive_c`, where the name's "\" separate folders.
-    static std::filesystem::path page_in(const std::filesystem::path& drive_c,
-                                         const std::string& name);
 
     Kind kind_;
     XServer server_;
     XSession x_;
     TempFolder scratch_;
+    std::optional<TempFolder> own_drive_c_;  // Drive C when the run has a folder of its own.
+    std::filesystem::path drive_c_;
+    int factor_ = 1;
     Child program_;
     Clock::time_point started_;
     std::optional<Clock::time_point> first_question_seen_;

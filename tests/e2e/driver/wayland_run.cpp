@@ -74,8 +74,7 @@ std::string Compositor::log() const {
 
 WaylandRun::WaylandRun(const RunOptions& options, CompositorOptions compositor)
     : ProgramRun(Kind::wayland, room(compositor.width, options.factor),
-                 room(compositor.height, options.factor), {}),
-      factor_(options.factor) {
+                 room(compositor.height, options.factor), {}, options.factor) {
     compositor.scale = options.factor;
     // The compositor takes its keymap from the X server when it starts.
     if (!options.layout.empty()) server_.set_layout(options.layout);
@@ -230,10 +229,6 @@ void WaylandRun::type_letter(char32_t letter) {
     x_.type_letter(letter);
 }
 
-std::filesystem::path WaylandRun::page_file(const std::string& name) const {
-    return page_in(drive_c(), name);
-}
-
 std::string WaylandRun::page_location(const std::string& name) const {
     return page_file(name).string();
 }
@@ -278,8 +273,8 @@ std::optional<Point> WaylandRun::await_box(const console::MessageBox& box) {
     return found;
 }
 
-std::string WaylandRun::answer_box(const program_texts::Report& report, Reply reply) {
-    return answer_box(box_of(report), reply == Reply::yes ? BoxReply::enter : BoxReply::key_n);
+std::string WaylandRun::answer_box(const program_texts::Report& report, BoxReply reply) {
+    return answer_box(box_of(report), reply);
 }
 
 std::string WaylandRun::answer_box(const console::MessageBox& box, BoxReply reply) {
@@ -289,19 +284,22 @@ std::string WaylandRun::answer_box(const console::MessageBox& box, BoxReply repl
     const int f = factor_;
     switch (reply) {
         case BoxReply::enter:
-        case BoxReply::key_n:
+        case BoxReply::n_key:
             // Whether a new window gets the keyboard is the compositor's choice.
             click_at(at->x + 2, at->y + 2);
             x_.key(reply == BoxReply::enter ? "Return" : "n");
             break;
+        case BoxReply::click_yes:
         case BoxReply::click_no: {
-            // The No button: the first point of the box that a click answers No at.
-            std::optional<Point> no;
-            for (int y = 0; y < dialog.height() && !no; y += 4)
-                for (int x = 0; x < dialog.width() && !no; x += 4)
-                    if (dialog.click(x, y) == console::BoxAnswer::no) no = Point{x + 2, y + 2};
-            if (!no) return "the box has no No button";
-            click_at(at->x + no->x * f, at->y + no->y * f);
+            // The button: the first point of the box that a click gives its answer at.
+            const console::BoxAnswer answer =
+                reply == BoxReply::click_yes ? console::BoxAnswer::yes : console::BoxAnswer::no;
+            std::optional<Point> button;
+            for (int y = 0; y < dialog.height() && !button; y += 4)
+                for (int x = 0; x < dialog.width() && !button; x += 4)
+                    if (dialog.click(x, y) == answer) button = Point{x + 2, y + 2};
+            if (!button) return "the box has no button for " + box_reply_name(reply);
+            click_at(at->x + button->x * f, at->y + button->y * f);
             break;
         }
         case BoxReply::close_button:

@@ -47,8 +47,6 @@ public:
     // The compositor's screen: one X window.
     Window screen() const { return screen_; }
     Compositor& compositor() { return *compositor_; }
-    const std::filesystem::path& drive_c() const { return drive_c_.path(); }
-    int factor() const { return factor_; }
     // Where the window's picture was last found on the compositor's screen.
     std::optional<Point> place() const { return place_; }
     // The window's picture there now, at factor 1; empty when it is not there.
@@ -59,13 +57,14 @@ public:
     std::string await_next_frame() override;
     std::string await_full_screen() override;
     void type_letter(char32_t letter) override;
-    std::filesystem::path page_file(const std::string& name) const override;
     std::string page_location(const std::string& name) const override;
     std::vector<std::string> new_files() const override;
     // The close button of the window's frame, which libdecor draws where the compositor draws
     // none, above the window's right end.
     void close() override;
-    std::string answer_box(const program_texts::Report& report, Reply reply) override;
+    // A key (after a click into the box's margin has given it the keyboard), a click on one of
+    // its buttons, or its frame's close button.
+    std::string answer_box(const program_texts::Report& report, BoxReply reply) override;
 
     // Waits until the window's frame has drawn itself for events sent after everything before
     // (the pointer over its close button and gone again); empty, or what was missed.
@@ -79,9 +78,7 @@ public:
     // window of the X server laid over the compositor's and taken away again.
     void expose_screen();
 
-    // The ways a box may be answered here: a key (after a click into the box's margin has given
-    // it the keyboard), a click on its No button, or its frame's close button.
-    enum class BoxReply { enter, key_n, click_no, close_button };
+    // The same for any box of the program's, as its model lays it out.
     std::string answer_box(const console::MessageBox& box, BoxReply reply);
     // Where the box's picture shows on the compositor's screen, once it does.
     std::optional<Point> await_box(const console::MessageBox& box);
@@ -98,10 +95,8 @@ private:
     Image title_bar(Point picture, int width);
     bool close_button_lit(Point picture, int width);
 
-    TempFolder drive_c_;
     std::optional<Compositor> compositor_;
     Window screen_ = 0;
-    int factor_ = 1;
     std::optional<Point> place_;
 };
 

@@ -20,9 +20,9 @@ std::vector<std::string> wine_environment(const std::string& display) {
 
 // A screen with room for the window at its factor.
 WineRun::WineRun(const RunOptions& options)
-    : ProgramRun(Kind::wine, 1280 * options.factor, 1024 * options.factor, {}),
-      before_(entries(wine_prefix() / "drive_c")),
-      factor_(options.factor) {
+    : ProgramRun(Kind::wine, 1280 * options.factor, 1024 * options.factor, {}, options.factor,
+                 wine_prefix() / "drive_c"),
+      before_(entries(drive_c())) {
     started_ = Clock::now();
     program_ = Child({"wine", windows_program().string()}, wine_environment(server_.display()),
                      drive_c(), scratch() / "stderr");
@@ -74,10 +74,6 @@ void WineRun::type_letter(char32_t letter) {
         throw std::runtime_error("send_unicode could not type the letter");
 }
 
-std::filesystem::path WineRun::page_file(const std::string& name) const {
-    return page_in(drive_c(), name);
-}
-
 std::string WineRun::page_location(const std::string& name) const {
     // The page path as the program hands it to the system, which names it so.
     return "c:\\" + name + ".html";
@@ -94,6 +90,13 @@ void WineRun::close() {
     x_.request_close(window_);
 }
 
+std::string WineRun::end_session() {
+    const std::optional<int> told = run_helper("window_command", {"end_session"});
+    if (told == 0) return {};
+    return "the end of the session was never answered (window_command ended " +
+           (told ? "with " + std::to_string(*told) : std::string("never")) + ")";
+}
+
 std::string WineRun::box_text(const std::string& title) {
     const std::filesystem::path file = scratch() / "box_text";
     std::filesystem::remove(file);
@@ -103,8 +106,10 @@ std::string WineRun::box_text(const std::string& title) {
     return text;
 }
 
-std::string WineRun::answer_box(const program_texts::Report& report, Reply reply) {
+std::string WineRun::answer_box(const program_texts::Report& report, BoxReply reply) {
     const std::string title = report.title();
+    if (reply != BoxReply::enter && reply != BoxReply::n_key)
+        return "a box under Wine is answered with Enter or N, not with " + box_reply_name(reply);
     std::optional<Window> box;
     if (!x_.await([&] { return (box = x_.find_window(title)).has_value(); }, deadline_after(),
                   ends()))
@@ -117,7 +122,7 @@ std::string WineRun::answer_box(const program_texts::Report& report, Reply reply
     x_.focus(*box);
     if (run_helper("window_command", {"await_foreground", title}) != 0)
         return "the box \"" + title + "\" never came to Wine's foreground";
-    x_.key(reply == Reply::yes ? "Return" : "n");
+    x_.key(reply == BoxReply::enter ? "Return" : "n");
     if (!x_.await([&] { return !x_.exists(*box) || !x_.find_window(title); }))
         return "the box \"" + title + "\" stayed open after its answer";
     if (running()) x_.focus(window_);

@@ -7,16 +7,14 @@ namespace e2e {
 
 // The Windows program under Wine in an X server of its own. Wine draws the window's frame
 // itself: the picture is the client area inside it, `factor` times enlarged where the prefix's
-// density asks for it. Every run shares the prefix's drive C, so a run knows the entries that
-// were there before it and removes those it made.
+// density asks for it. Drive C is the prefix's, where the program's pages land; every run
+// shares it, so a run knows the entries that were there before it and removes those it made.
 class WineRun : public ProgramRun {
 public:
     explicit WineRun(const RunOptions& options = {});
     ~WineRun() override;
 
     Window window() const { return window_; }
-    // The prefix's drive C, where the program's pages land.
-    std::filesystem::path drive_c() const { return wine_prefix() / "drive_c"; }
     // The client area's pixels as the 640x400 picture, each of its pixels a block of `factor`
     // squared; empty while the window is not viewable or the pixels are not so.
     Image picture();
@@ -24,11 +22,14 @@ public:
     std::string await_next_frame() override;
     std::string await_full_screen() override;
     void type_letter(char32_t letter) override;
-    std::filesystem::path page_file(const std::string& name) const override;
     std::string page_location(const std::string& name) const override;
     std::vector<std::string> new_files() const override;
     void close() override;
-    std::string answer_box(const program_texts::Report& report, Reply reply) override;
+    // As the system ends a session; the helper returns once the window has answered both.
+    std::string end_session() override;
+    // Enter or N once Wine has made the box its foreground window; the box's buttons are the
+    // system's own, which the test does not find in its pixels.
+    std::string answer_box(const program_texts::Report& report, BoxReply reply) override;
     // The text that a box titled `title` shows, as the system holds it; empty when there is
     // no such box.
     std::string box_text(const std::string& title);
@@ -41,11 +42,9 @@ public:
 
     std::string differences() override;
 
-protected:
 private:
     std::vector<std::string> before_;  // Drive C's entries before the run.
     Window window_ = 0;
-    int factor_ = 1;
 };
 
 // The prefix's screen density (its LogPixels) for as long as it lives; 96 again afterwards.

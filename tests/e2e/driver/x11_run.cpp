@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "console/model/picture.h"
+#include "tests/e2e/driver/box_text.h"
 #include "tests/e2e/driver/foreign_keys.h"
 
 namespace e2e {
@@ -26,8 +27,7 @@ int factor_of(const std::string& resources) {
 }  // namespace
 
 X11Run::X11Run(const RunOptions& options)
-    : ProgramRun(Kind::x11, 1280, 1024, server_arguments(options)),
-      factor_(factor_of(options.resources)) {
+    : ProgramRun(Kind::x11, 1280, 1024, server_arguments(options), factor_of(options.resources)) {
     if (options.window_manager) server_.start_window_manager();
     if (!options.layout.empty()) server_.set_layout(options.layout);
     if (!options.resources.empty()) server_.set_resources(options.resources);
@@ -37,12 +37,13 @@ X11Run::X11Run(const RunOptions& options)
     // The shell removes its own working folder, then becomes the program in it.
     if (options.start_folder_removed)
         argv = {"/bin/sh", "-c", "rmdir \"$PWD\" && exec \"$0\"", program};
-    // Only this X server: no Wayland and no window system chosen from outside.
+    // Only this X server: no Wayland and no window system chosen from outside, unless the
+    // test's own environment names them.
+    std::vector<std::string> environment = {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY",
+                                            "WAYLAND_SOCKET", "PERSONAL_PAGE_WINDOW_SYSTEM"};
+    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
     started_ = Clock::now();
-    program_ = Child(argv,
-                     {"DISPLAY=" + server_.display(), "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
-                      "PERSONAL_PAGE_WINDOW_SYSTEM"},
-                     drive_c(), scratch() / "stderr");
+    program_ = Child(argv, environment, drive_c(), scratch() / "stderr");
     try {
         window_ = x_.wait_window("Untitled", deadline_after(), ends());
     } catch (const std::runtime_error& error) {
@@ -85,10 +86,6 @@ void X11Run::type_letter(char32_t letter) {
     if (!x_.type_letter(letter)) ForeignKeys(x_.display()).type(std::u32string(1, letter));
 }
 
-std::filesystem::path X11Run::page_file(const std::string& name) const {
-    return page_in(drive_c(), name);
-}
-
 std::string X11Run::page_location(const std::string& name) const {
     return page_file(name).string();
 }
@@ -102,11 +99,7 @@ void X11Run::close() {
     x_.request_close(window_);
 }
 
-std::string X11Run::answer_box(const program_texts::Report& report, Reply reply) {
-    return answer_box(report, reply == Reply::yes ? e2e::Reply::enter : e2e::Reply::n_key);
-}
-
-std::string X11Run::answer_box(const program_texts::Report& report, e2e::Reply reply) {
+std::string X11Run::answer_box(const program_texts::Report& report, BoxReply reply) {
     return e2e::answer_box(x_, report.title(), report.lines(), reply, factor_, ends());
 }
 

@@ -19,9 +19,9 @@ TEST_P(EveryKind, YesToEveryReportOfAMissingFolderShowsSevenBadFileNumbersAndThe
 
     // When every report is answered Yes
     // Then the open reports 76 in statement 13, and each write 52 in statements 14 to 20
-    ASSERT_EQ("", run->answer_box(path_not_found(), ProgramRun::Reply::yes));
+    ASSERT_EQ("", run->answer_box(path_not_found(), BoxReply::enter));
     for (unsigned statement = 14; statement <= 20; ++statement)
-        ASSERT_EQ("", run->answer_box(write_report(statement), ProgramRun::Reply::yes))
+        ASSERT_EQ("", run->answer_box(write_report(statement), BoxReply::enter))
             << "statement " << statement;
     // and the closing lines say that the page could not be written, no file is left behind,
     // and the end prompt's key ends with 0
@@ -37,7 +37,7 @@ TEST_P(EveryKind, NoToTheFirstReportOfAMissingFolderEndsAtOnceWithZero) {
     ASSERT_EQ("", run->answer(missing_folder));
 
     // When it is answered No
-    ASSERT_EQ("", run->answer_box(path_not_found(), ProgramRun::Reply::no));
+    ASSERT_EQ("", run->answer_box(path_not_found(), BoxReply::n_key));
 
     // Then the process ends with 0, and until it did no further report came and the closing
     // lines never showed; nothing was created

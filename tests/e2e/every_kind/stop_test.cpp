@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/driver/wine_run.h"
 #include "tests/e2e/every_kind/every_kind.h"
 
 namespace e2e {
@@ -23,9 +22,8 @@ void stop(ProgramRun& run, Stop way) {
             ::kill(run.process().pid(), SIGTERM);
             break;
         case Stop::log_off:
-            // As the system ends a session: the query, then its end; the helper returns once
-            // the window has answered both.
-            ASSERT_EQ(0, dynamic_cast<WineRun&>(run).run_helper("window_command", {"end_session"}));
+            // As the system ends a session: the query, then its end, both answered.
+            ASSERT_EQ("", run.end_session());
             break;
     }
 }

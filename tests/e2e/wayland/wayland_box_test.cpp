@@ -17,7 +17,7 @@ const std::array<std::string, 7> missing_folder = {"nofolder\\x", "z", "z", "z",
 
 struct NoCase {
     const char* name;
-    WaylandRun::BoxReply reply;
+    BoxReply reply;
 };
 
 void PrintTo(const NoCase& c, std::ostream* out) {
@@ -41,9 +41,8 @@ TEST_P(WaylandBoxNo, ToTheFirstReportEndsWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, WaylandBoxNo,
-                         testing::Values(NoCase{"ClickOnNo", WaylandRun::BoxReply::click_no},
-                                         NoCase{"ItsWindowClosed",
-                                                WaylandRun::BoxReply::close_button}),
+                         testing::Values(NoCase{"ClickOnNo", BoxReply::click_no},
+                                         NoCase{"ItsWindowClosed", BoxReply::close_button}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaylandBox, ASigtermWhileAReportIsOpenEndsOnlyAfterItsAnswer) {
@@ -67,7 +66,7 @@ TEST(WaylandBox, ASigtermWhileAReportIsOpenEndsOnlyAfterItsAnswer) {
               run.await_frame_drawn(*box, console::BoxDialog(box_of(path_not_found())).width()));
     EXPECT_TRUE(run.running());
     // and after Yes it ends with 0 instead of going on to the next report
-    ASSERT_EQ("", run.answer_box(path_not_found(), ProgramRun::Reply::yes));
+    ASSERT_EQ("", run.answer_box(path_not_found(), BoxReply::enter));
     EXPECT_EQ(0, run.exit_code()) << run.errors();
     EXPECT_EQ(std::vector<std::string>{}, run.new_files());
 }

@@ -299,10 +299,10 @@ TEST_F(WineDesktop, TheSessionsEndWhileAReportWaitsIsAnsweredAndTheProgramEnds) 
     run.x().wait_window(path_not_found().title());
 
     // When the session ends
-    const auto told = run.run_helper("window_command", {"end_session"});
+    const std::string told = run.end_session();
 
     // Then the window answered the system, and the program has ended with 0 and no page
-    EXPECT_EQ(0, told) << "the end of the session was never answered";
+    EXPECT_EQ("", told);
     EXPECT_EQ(0, run.exit_code());
     EXPECT_FALSE(std::filesystem::exists(run.drive_c() / "nofolder"));
 }
@@ -314,9 +314,9 @@ TEST_F(WineDesktop, ThePageNameNulIsAnInvalidNameNotTheNullDevice) {
 
     // When every report is answered Yes
     // Then the open reports 53, each record 52, and the closing lines say the page failed
-    ASSERT_EQ("", run.answer_box(open_report(53, "File not found"), ProgramRun::Reply::yes));
+    ASSERT_EQ("", run.answer_box(open_report(53, "File not found"), BoxReply::enter));
     for (unsigned statement = 14; statement <= 20; ++statement)
-        ASSERT_EQ("", run.answer_box(write_report(statement), ProgramRun::Reply::yes))
+        ASSERT_EQ("", run.answer_box(write_report(statement), BoxReply::enter))
             << "statement " << statement;
     ASSERT_EQ("", run.await_closing(2, location_line("\\\\.\\nul", false), true));
     run.type(" ");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "tests/e2e/driver/box_text.h"
 #include "tests/e2e/driver/x11_run.h"
 
 namespace e2e {
@@ -62,10 +63,10 @@ TEST(Box, IsAnUnownedDialogAboveTheOthersCentredWithTheKeyboardWhichGoesBackAfte
     EXPECT_EQ("", run.await());
 
     // and Enter answers it Yes: the next report follows
-    ASSERT_EQ("", run.answer_box(path_not_found(), Reply::enter));
+    ASSERT_EQ("", run.answer_box(path_not_found(), BoxReply::enter));
     EXPECT_TRUE(run.x().wait_window(write_report(14).title()));
     run.close();
-    ASSERT_EQ("", run.answer_box(write_report(14), Reply::enter));
+    ASSERT_EQ("", run.answer_box(write_report(14), BoxReply::enter));
     EXPECT_EQ(0, run.exit_code()) << run.errors();
 }
 
@@ -150,7 +151,7 @@ TEST(Box, KeysTypedIntoTheMainWindowWhileItIsOpenReachTheProgram) {
     run.ctrl_break();
     ASSERT_EQ("", run.await_next_frame());
     EXPECT_TRUE(run.running()) << "the program ended before the box was answered";
-    ASSERT_EQ("", run.answer_box(path_not_found(), Reply::click_yes));
+    ASSERT_EQ("", run.answer_box(path_not_found(), BoxReply::click_yes));
 
     // Then the program ends after the answer, instead of going on to the next report
     EXPECT_EQ(0, run.exit_code()) << run.errors();
@@ -167,7 +168,7 @@ TEST(Box, AtDoubleDensityItIsDrawnAtTheWindowsFactorAndAnswersAClickThere) {
     // Then every pixel of it is doubled, and a click on its No button answers No
     ASSERT_TRUE(box_shows(run.x(), box, first_report, 2))
         << box_rows(run.x().capture(box), 2).size();
-    ASSERT_EQ("", run.answer_box(path_not_found(), Reply::click_no));
+    ASSERT_EQ("", run.answer_box(path_not_found(), BoxReply::click_no));
     EXPECT_EQ(0, run.exit_code()) << run.errors();
     EXPECT_EQ(std::vector<std::string>{}, run.new_files());
 }
@@ -178,9 +179,9 @@ TEST(Box, UnderAWindowManagerEachReportTakesTheKeyboardAndGivesItBack) {
     ASSERT_NO_FATAL_FAILURE(answer_with_missing_folder(run));
 
     // When every report is answered Yes by Enter, without the test moving the keyboard
-    ASSERT_EQ("", run.answer_box(path_not_found(), Reply::enter));
+    ASSERT_EQ("", run.answer_box(path_not_found(), BoxReply::enter));
     for (unsigned statement = 14; statement <= 20; ++statement)
-        ASSERT_EQ("", run.answer_box(write_report(statement), Reply::enter))
+        ASSERT_EQ("", run.answer_box(write_report(statement), BoxReply::enter))
             << "statement " << statement;
 
     // Then the main window has the keyboard back: the end prompt's key reaches it

@@ -25,7 +25,7 @@ TEST(PageFailure, ACloseRequestWhileAReportIsOpenEndsOnlyAfterItsAnswer) {
     EXPECT_TRUE(run.x().exists(box));
     // and after Yes (a click on its button) it ends with 0 instead of going on to the next
     // report
-    ASSERT_EQ("", run.answer_box(path_not_found(), Reply::click_yes));
+    ASSERT_EQ("", run.answer_box(path_not_found(), BoxReply::click_yes));
     EXPECT_EQ(0, run.exit_code()) << run.errors();
     EXPECT_FALSE(run.x().find_window(write_report(14).title()).has_value());
     EXPECT_EQ(std::vector<std::string>{}, run.new_files());

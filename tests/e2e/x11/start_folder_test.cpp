@@ -20,9 +20,9 @@ TEST(StartFolder, RemovedBeforeTheRunTheOpenFailsWith76AndTheLocationSaysSo) {
 
     // Then the open reports 76 and each write 52, the closing lines say the page could not be
     // written where it was due, and the end prompt's key ends with 0 and nothing on stderr
-    ASSERT_EQ("", run.answer_box(path_not_found(), ProgramRun::Reply::yes));
+    ASSERT_EQ("", run.answer_box(path_not_found(), BoxReply::enter));
     for (unsigned statement = 14; statement <= 20; ++statement)
-        ASSERT_EQ("", run.answer_box(write_report(statement), ProgramRun::Reply::yes))
+        ASSERT_EQ("", run.answer_box(write_report(statement), BoxReply::enter))
             << "statement " << statement;
     ASSERT_EQ("", run.await_closing(2, run.location_line("Ada", false), true));
     run.type(" ");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "console/model/icon.h"
 #include "console/model/picture.h"
@@ -168,7 +169,7 @@ TEST_P(WithoutSharedMemory, TheWindowAndItsBoxShowTheirPictures) {
     ASSERT_EQ("", run.answer({"nofolder\\x", "z", "z", "z", "z", "z", "z"}));
 
     // Then every echo showed at the density's factor, and so does the report, which N answers
-    EXPECT_EQ("", run.answer_box(path_not_found(), Reply::n_key));
+    EXPECT_EQ("", run.answer_box(path_not_found(), BoxReply::n_key));
     EXPECT_EQ(0, run.exit_code()) << run.errors();
 }
 
@@ -188,11 +189,36 @@ std::string dead_display() {
 }
 
 struct NoDisplayCase {
-    const char* name;
-    std::string display;  // Empty: DISPLAY unset.
-    std::string wayland_display;
-    std::string forced;  // PERSONAL_PAGE_WINDOW_SYSTEM.
+    const char* name = "";
+    std::string display{};  // Empty: DISPLAY unset.
+    std::string wayland_display{};
+    std::string forced{};  // PERSONAL_PAGE_WINDOW_SYSTEM.
+    // The window systems tried, in that order; or none, and the reason the choice was refused.
+    std::vector<std::string> tried{};
+    std::string refused{};
 };
+
+// What is wrong with the one line on standard error: "The window cannot be opened: " and the
+// refused choice's reason, or each tried window system's as "<name>: <reason>", joined by "; "
+// in the order tried, naming no window system that was not tried. Empty when it is right.
+std::string opening_failure_differences(const std::string& errors, const NoDisplayCase& c) {
+    const std::string opening = "The window cannot be opened: ";
+    if (!c.refused.empty()) {
+        const std::string expected = opening + c.refused + "\n";
+        return errors == expected ? "" : "not \"" + expected + "\"";
+    }
+    std::string pattern = opening;
+    for (std::size_t index = 0; index < c.tried.size(); ++index)
+        pattern += (index ? "; " : "") + c.tried[index] + ": .+";
+    if (!std::regex_match(errors, std::regex(pattern + "\\n")))
+        return "not of the form \"" + pattern + "\"";
+    for (const std::string system : {"Wayland", "X11"}) {
+        const bool tried = std::find(c.tried.begin(), c.tried.end(), system) != c.tried.end();
+        if (!tried && errors.find(system + ": ") != std::string::npos)
+            return "it names " + system + ", which was not tried";
+    }
+    return {};
+}
 
 void PrintTo(const NoDisplayCase& c, std::ostream* out) {
     *out << c.name;
@@ -222,16 +248,28 @@ TEST_P(NoDisplay, ExitsWithOneAfterOneLineOnStandardError) {
     EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << errors;
     EXPECT_GT(errors.size(), 1u);
     EXPECT_EQ('\n', errors.back());
+    EXPECT_EQ("", opening_failure_differences(errors, c)) << errors;
     EXPECT_EQ(std::vector<std::string>{}, entries(drive_c.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Window, NoDisplay,
-    testing::Values(NoDisplayCase{"Unset", "", "", ""},
-                    NoDisplayCase{"NobodyListens", dead_display(), "", ""},
-                    NoDisplayCase{"NoCompositorAndNoXServer", dead_display(), "wayland-nobody", ""},
-                    NoDisplayCase{"ForcedToWaylandWithNoCompositor", dead_display(), "", "wayland"},
-                    NoDisplayCase{"ForcedToAWindowSystemThatIsNone", dead_display(), "", "mir"}),
+    testing::Values(
+        NoDisplayCase{.name = "Unset", .tried = {"X11"}},
+        NoDisplayCase{.name = "NobodyListens", .display = dead_display(), .tried = {"X11"}},
+        NoDisplayCase{.name = "NoCompositorAndNoXServer",
+                      .display = dead_display(),
+                      .wayland_display = "wayland-nobody",
+                      .tried = {"Wayland", "X11"}},
+        NoDisplayCase{.name = "ForcedToWaylandWithNoCompositor",
+                      .display = dead_display(),
+                      .forced = "wayland",
+                      .tried = {"Wayland"}},
+        NoDisplayCase{
+            .name = "ForcedToAWindowSystemThatIsNone",
+            .display = dead_display(),
+            .forced = "mir",
+            .refused = "PERSONAL_PAGE_WINDOW_SYSTEM is \"mir\"; it may be \"x11\" or \"wayland\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

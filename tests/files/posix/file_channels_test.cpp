@@ -17,19 +17,21 @@
 #include <gtest/gtest.h>
 
 #include "console/model/errors.h"
-#include "support/page_files.h"
+#include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/skip.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using console::FileChannels;
 using console::Text;
-using page_tests::become_nobody;
-using page_tests::ChildCannot;
-using page_tests::in_child;
-using page_tests::read_file;
-using page_tests::write_file;
+using testing_support::become_nobody;
+using testing_support::ChildCannot;
+using testing_support::in_child;
+using testing_support::read_file;
 using testing_support::TempFolder;
+using testing_support::write_file;
 namespace fs = std::filesystem;
 
 std::vector<std::string> entries(const fs::path& folder) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/files/file_channels.h"
-#include "support/test_host.h"
+#include "support/temp_folder.h"
 
 namespace {
 

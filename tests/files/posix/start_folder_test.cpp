@@ -6,15 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "console/files/file_channels.h"
-#include "support/page_files.h"
+#include "support/child_process.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using console::FileChannels;
-using page_tests::in_child;
-using page_tests::read_file;
-using page_tests::write_file;
+using testing_support::in_child;
+using testing_support::read_file;
 using testing_support::TempFolder;
+using testing_support::write_file;
 namespace fs = std::filesystem;
 
 TEST(StartFolder, ARemovedStartFolderFailsTheOpenAsAMissingFolder) {
@@ -26,7 +28,7 @@ TEST(StartFolder, ARemovedStartFolderFailsTheOpenAsAMissingFolder) {
     // When drive C is taken from it and a page opened there
     const auto result = in_child([&] {
         if (chdir(start.c_str()) != 0 || rmdir(start.c_str()) != 0)
-            throw page_tests::ChildCannot{"cannot remove the start folder"};
+            throw testing_support::ChildCannot{"cannot remove the start folder"};
         FileChannels files(console::start_folder());
         const unsigned error = files.open_output("c:\\page.html", 1);
         return std::to_string(error) + " " + files.location("c:\\page.html");

@@ -7,15 +7,16 @@
 
 #include "console/files/file_channels.h"
 #include "console/model/errors.h"
-#include "support/page_helpers.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using console::FileChannels;
 using console::Text;
-using page_tests::read_file;
-using page_tests::write_file;
+using testing_support::read_file;
 using testing_support::TempFolder;
+using testing_support::write_file;
 namespace fs = std::filesystem;
 
 // A folder of its own on drive C, and page names in it as the program spells them.

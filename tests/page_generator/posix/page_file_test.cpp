@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "page_generator/page_helpers.h"
 #include "page_generator/page_records.h"
-#include "support/page_files.h"
+#include "support/child_process.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -23,12 +25,12 @@ std::string reports_in_a_line(const page_tests::PageWrite& write) {
 
 using page_tests::fixture;
 using page_tests::PageAnswers;
-using page_tests::read_file;
 using page_tests::Text;
-using page_tests::write_file;
 using page_tests::write_page_on;
+using testing_support::read_file;
 using testing_support::TempFolder;
 using testing_support::TestRun;
+using testing_support::write_file;
 namespace fs = std::filesystem;
 
 std::vector<std::string> records_of(const std::string& page) {
@@ -258,8 +260,8 @@ TEST(PageFile, AReadOnlyPageIsRefusedAndStaysUnchanged) {
     fs::permissions(drive.path() / "Ada Lovelace.html", fs::perms(0444));
 
     // When the child writes the page, every report answered Yes
-    const auto result = page_tests::in_child([&] {
-        page_tests::become_nobody();
+    const auto result = testing_support::in_child([&] {
+        testing_support::become_nobody();
         TestRun run(drive.path());
         return reports_in_a_line(write_page_on(run, page_tests::typical_answers()));
     });
@@ -277,11 +279,11 @@ TEST(PageFile, AWriteCutShortKeepsTheBytesBeforeIt) {
     const auto limit = page.find("Age:") + 2;
 
     // When the child writes the page, every report answered Yes
-    const auto result = page_tests::in_child([&] {
+    const auto result = testing_support::in_child([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit size_limit{limit, limit};
         if (setrlimit(RLIMIT_FSIZE, &size_limit) != 0)
-            throw page_tests::ChildCannot{"cannot limit file sizes"};
+            throw testing_support::ChildCannot{"cannot limit file sizes"};
         TestRun run(drive.path());
         return reports_in_a_line(write_page_on(run, page_tests::typical_answers()));
     });

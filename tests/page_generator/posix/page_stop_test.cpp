@@ -12,13 +12,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/page_files.h"
+#include "page_generator/page_helpers.h"
+#include "support/file_bytes.h"
 #include "support/skip.h"
 
 namespace {
 
 using page_tests::PageAnswers;
-using page_tests::read_file;
+using testing_support::read_file;
 using testing_support::TestRun;
 
 // Reads until `wanted` bytes or the end; gives up when nothing comes for the host's patience,

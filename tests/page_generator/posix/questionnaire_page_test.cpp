@@ -4,16 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "console/model/errors.h"
-#include "support/page_files.h"
+#include "page_generator/page_helpers.h"
+#include "page_generator/run_questionnaire.h"
+#include "support/file_bytes.h"
 #include "tests/e2e/driver/program_texts.h"
 
 namespace {
 
 using console::BoxAnswer;
 using page_tests::PageAnswers;
-using page_tests::read_file;
 using page_tests::screen_text;
 using page_tests::Text;
+using testing_support::read_file;
 using testing_support::TestRun;
 
 using program_texts::closing_line;
@@ -40,7 +42,7 @@ std::string closing_location(TestRun& run) {
 TEST(Questionnaire, TheTypedAnswersBecomeThePageAndTheLocationIsShown) {
     // Given the program running on an empty drive C
     TestRun run;
-    run.start_questionnaire();
+    run.start(page_generator::run_questionnaire);
 
     // When the typical answers are typed
     ASSERT_TRUE(page_tests::answer_questions(run, page_tests::typical_answers()));
@@ -59,7 +61,7 @@ TEST(Questionnaire, YesToAFailedOpenGoesOnAndTheClosingLinesSayThePageFailed) {
     // Given the program running, and a name in a folder that does not exist
     TestRun run;
     run.answer_boxes_with(BoxAnswer::yes);
-    run.start_questionnaire();
+    run.start(page_generator::run_questionnaire);
     PageAnswers answers = page_tests::typical_answers();
     answers.name = "nowhere\\Ada";
 
@@ -81,7 +83,7 @@ TEST(Questionnaire, YesToAFailedOpenGoesOnAndTheClosingLinesSayThePageFailed) {
 TEST(Questionnaire, NoToAFailedOpenEndsTheProgramAtOnce) {
     // Given the program running, and a name in a folder that does not exist
     TestRun run;
-    run.start_questionnaire();
+    run.start(page_generator::run_questionnaire);
     PageAnswers answers = page_tests::typical_answers();
     answers.name = "nowhere\\Ada";
 

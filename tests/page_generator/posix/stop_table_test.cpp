@@ -269,7 +269,7 @@ TEST_P(StopTable, EndsAtTheStatementWithItsRecordsAndItsScreen) {
                 page_generator::run_questionnaire(console);
             });
         } else {
-            run.start_questionnaire();
+            run.start(page_generator::run_questionnaire);
         }
 
         // The user: hurries through the title, answers the questions up to n's, and stops.

@@ -3,13 +3,14 @@
 // then by each of the seven records.
 #include <gtest/gtest.h>
 
-#include "support/page_helpers.h"
+#include "page_generator/page_helpers.h"
+#include "support/file_bytes.h"
 
 namespace {
 
 using page_tests::fixture;
-using page_tests::read_file;
 using page_tests::write_page_on;
+using testing_support::read_file;
 using testing_support::TempFolder;
 using testing_support::TestRun;
 

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// Helpers for the page file's tests on any system: reading real files back, running the page's
-// statements on a test host and answering the questions.
+// Helpers for the page's tests on any system: the fixtures, and on a test host the page's
+// statements run and the questions answered.
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +14,7 @@
 #include "console/host.h"
 #include "page_generator/page_answers.h"
 #include "page_generator/write_page.h"
+#include "support/file_bytes.h"
 #include "support/test_host.h"
 #include "tests/e2e/driver/program_texts.h"
 
@@ -24,17 +23,8 @@ namespace page_tests {
 using console::Text;
 using page_generator::PageAnswers;
 
-inline std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 inline std::string fixture(const std::string& name) {
-    return read_file(std::filesystem::path(TEST_FIXTURES) / name);
+    return testing_support::read_file(std::filesystem::path(TEST_FIXTURES) / name);
 }
 
 // The answers behind the fixture typical_page.html.

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// Helpers for the page file's tests on a POSIX system: those of page_helpers.h, and running a
-// step in a child process whose privileges, limits or mounts differ from the test's.
+// On a POSIX system: running a step in a child process whose privileges, limits or mounts
+// differ from the test's.
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string>
 
-#include "support/page_helpers.h"
-
-namespace page_tests {
+namespace testing_support {
 
 // A child process for one step. Its result travels back through a pipe; whatever it changed
 // about itself (user, limits, mounts) ends with it.
@@ -71,4 +71,4 @@ inline ChildResult in_child(const std::function<std::string()>& body) {
     return {true, code == 0 ? output : "child ended with " + std::to_string(code) + ": " + output};
 }
 
-}  // namespace page_tests
+}  // namespace testing_support

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "page_generator/run_questionnaire.h"
 #include "support/test_host.h"
 
 namespace {
@@ -27,7 +28,7 @@ bool row_in_colour(const console::TextScreen& s, int row, const std::string& tex
 TEST(Questionnaire, ShowsTitleQuestionsClosingLinesAndPrompt) {
     TestRun run;
     run.answer_boxes_with(BoxAnswer::yes);
-    run.start_questionnaire();
+    run.start(page_generator::run_questionnaire);
 
     ASSERT_TRUE(run.wait_for_screen(
         [](const console::TextScreen& s) { return row_in_colour(s, 1, title, 10); }));
@@ -71,7 +72,7 @@ TEST(Questionnaire, ShowsTitleQuestionsClosingLinesAndPrompt) {
 
 TEST(Questionnaire, QuestionsFollowEachOtherRowByRow) {
     TestRun run;
-    run.start_questionnaire();
+    run.start(page_generator::run_questionnaire);
     ASSERT_TRUE(run.wait_for_row(1, title));
 
     // Typed while the title shows: the keys wait in the key buffer for the questions.
@@ -97,7 +98,7 @@ TEST(Questionnaire, TheTitleStaysASecondAndTheClosingLinesTwoAndThree) {
     TestClock clock(TestClock::Time::manual);
     TestRun run(clock);
     run.answer_boxes_with(BoxAnswer::yes);
-    run.start_questionnaire();
+    run.start(page_generator::run_questionnaire);
 
     // The title waits one second, and the questions follow when it has passed
     EXPECT_EQ(parked_wait(clock), std::chrono::nanoseconds(1s));
@@ -123,7 +124,7 @@ TEST(Questionnaire, KeysDuringTheClosingWaitsDoNotAnswerThePrompt) {
     TestClock clock(TestClock::Time::manual);
     TestRun run(clock);
     run.answer_boxes_with(BoxAnswer::yes);
-    run.start_questionnaire();
+    run.start(page_generator::run_questionnaire);
     ASSERT_TRUE(clock.wait_until_parked());
     run.type("\r\r\r\r\r\r\r");  // Its first key ends the title's wait.
     ASSERT_TRUE(run.wait_for_row(1, "             Page processed"));
@@ -147,7 +148,7 @@ TEST(Questionnaire, KeysDuringTheClosingWaitsDoNotAnswerThePrompt) {
 TEST(Questionnaire, ACloseRequestDuringAQuestionEndsWithoutAPage) {
     TestClock clock(TestClock::Time::manual);
     TestRun run(clock);
-    run.start_questionnaire();
+    run.start(page_generator::run_questionnaire);
     ASSERT_TRUE(clock.wait_until_parked());
     run.type("Ada\r");  // Its first key ends the title's wait.
     ASSERT_TRUE(run.wait_for_row(2, "Page will be displayed"));
