@@ -91,18 +91,6 @@ std::string ProgramRun::await_shown(const std::function<std::string()>& differen
     std::string last;
     if (x_.await([&] { return (last = differences()).empty(); }, deadline_after(), ends()))
         return {};
-    if (const char* dump = std::getenv("E2E_DUMP_DEBUG")) {  // DEBUG-ONLY
-        Window root = DefaultRootWindow(x_.display());
-        Image image = x_.capture(root);
-        FILE* f = std::fopen(dump, "wb");
-        std::fprintf(f, "P6 %d %d 255\n", image.width, image.height);
-        for (auto p : image.pixels) {
-            unsigned char c[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8),
-                                  (unsigned char)p};
-            std::fwrite(c, 1, 3, f);
-        }
-        std::fclose(f);
-    }
     if (!program_.running()) {
         const std::optional<int> code = program_.wait_exit(Clock::now());
         last += "the program ended (" + (code ? std::to_string(*code) : std::string("?")) +

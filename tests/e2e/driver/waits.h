@@ -14,7 +14,7 @@ using Clock = std::chrono::steady_clock;
 // The one patience of every wait, long enough for the slowest build (the sanitizers') on a
 // busy machine. It is a fault stop, never a condition: every wait ends on its event, and only
 // a program that never shows what the test waits for meets it.
-inline constexpr Clock::duration patience = std::chrono::seconds(60);  // DEBUG
+inline constexpr Clock::duration patience = std::chrono::seconds(60);
 
 inline Clock::time_point deadline_after(Clock::duration limit = patience) {
     return Clock::now() + limit;
