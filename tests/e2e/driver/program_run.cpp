@@ -83,6 +83,33 @@ std::filesystem::path ProgramRun::page_file(const std::string& name) const {
     return drive_c_ / path;
 }
 
+std::string ProgramRun::cell_shows(int row, int column, const testing_support::FontGlyph& glyph,
+                                   std::uint32_t ink) {
+    const Image picture = shown();
+    if (!picture.width) return "no picture to read the cell from";
+    std::string rows;
+    bool same = true;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool lit = (glyph[static_cast<std::size_t>(y)] & (0x80u >> x)) != 0;
+            const std::uint32_t pixel = picture.at((column - 1) * 8 + x, (row - 1) * 16 + y);
+            same = same && pixel == (lit ? ink : 0u);
+            rows += pixel == ink ? '#' : pixel == 0 ? '.' : '?';
+        }
+        rows += '\n';
+    }
+    return same ? std::string{} : "the cell shows\n" + rows;
+}
+
+const testing_support::FontGlyph& program_glyph(char32_t character) {
+    static const testing_support::FontFile vga = testing_support::read_font_file(GLYPH_FONT_FILE);
+    static const testing_support::FontFile second =
+        testing_support::read_font_file(GLYPH_FONT_EXTRA_FILE);
+    const testing_support::FontGlyph* glyph = testing_support::font_glyph(vga, second, character);
+    if (!glyph) throw std::runtime_error("the program's fonts have no glyph for the character");
+    return *glyph;
+}
+
 std::string ProgramRun::end_session() {
     return kind_name(kind_) + " has no session whose end the window is told of";
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/font_file.h"
 #include "tests/e2e/driver/box_reply.h"
 #include "tests/e2e/driver/expected_screen.h"
 #include "tests/e2e/driver/pixels.h"
@@ -122,6 +123,12 @@ public:
     // The differences between what the window shows now and the expected screen; empty when
     // it shows it.
     virtual std::string differences() = 0;
+    // The window's picture at factor 1 as it shows now; empty when there is none to read.
+    virtual Image shown() = 0;
+    // Whether a cell shows `glyph` in `ink` on black, as the font itself has it (not as the
+    // renderer under test draws it): empty, or what the cell shows instead.
+    std::string cell_shows(int row, int column, const testing_support::FontGlyph& glyph,
+                           std::uint32_t ink);
 
     // When the program was started, and when its first question was first seen.
     Clock::time_point started() const { return started_; }
@@ -152,6 +159,9 @@ protected:
     std::optional<Clock::time_point> first_question_seen_;
     ExpectedScreen expected_;
 };
+
+// The glyph the program's fonts draw a character with, read from the fonts the build embedded.
+const testing_support::FontGlyph& program_glyph(char32_t character);
 
 // Starts one program kind; throws when its window never came.
 std::unique_ptr<ProgramRun> start_program(Kind kind, const RunOptions& options = {});

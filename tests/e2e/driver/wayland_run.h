@@ -50,7 +50,7 @@ public:
     // Where the window's picture was last found on the compositor's screen.
     std::optional<Point> place() const { return place_; }
     // The window's picture there now, at factor 1; empty when it is not there.
-    Image shown();
+    Image shown() override;
     // The compositor's whole screen, the top corners where the pointer waits painted black.
     Image capture_without_pointer();
 

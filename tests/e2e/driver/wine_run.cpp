@@ -37,7 +37,7 @@ WineRun::~WineRun() {
     for (const std::string& name : new_files()) std::filesystem::remove_all(drive_c() / name);
 }
 
-Image WineRun::picture() {
+Image WineRun::shown() {
     const Image whole = x_.capture(window_);
     const int width = console::picture_width * factor_, height = console::picture_height * factor_;
     // Wine's frame: the same border left, right and below, the title bar above.
@@ -53,7 +53,7 @@ Image WineRun::picture() {
 }
 
 std::string WineRun::differences() {
-    const Image client = picture();
+    const Image client = shown();
     return client.width ? screen_differences(client, expected_.screen()) : "no picture\n";
 }
 

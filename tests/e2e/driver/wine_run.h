@@ -17,7 +17,7 @@ public:
     Window window() const { return window_; }
     // The client area's pixels as the 640x400 picture, each of its pixels a block of `factor`
     // squared; empty while the window is not viewable or the pixels are not so.
-    Image picture();
+    Image shown() override;
 
     std::string await_next_frame() override;
     std::string await_full_screen() override;

@@ -72,6 +72,11 @@ std::string X11Run::differences() {
                          : "not every pixel enlarged alike\n";
 }
 
+Image X11Run::shown() {
+    const Image image = x_.capture(window_);
+    return factor_ == 1 ? image : picture_inside(image, 0, 0, factor_);
+}
+
 std::string X11Run::await_next_frame() {
     return await_redrawn(window_);
 }

@@ -23,6 +23,7 @@ public:
     std::string answer_box(const program_texts::Report& report, BoxReply reply) override;
 
     std::string differences() override;
+    Image shown() override;
 
 private:
     Window window_ = 0;

@@ -8,8 +8,10 @@
 #include <X11/keysym.h>
 #include <poll.h>
 #include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -437,9 +439,9 @@ void XSession::type(const std::string& text, bool synced) {
 }
 
 bool XSession::type_letter(char32_t letter) {
-    // Latin-1 has keysyms of its own, every other letter the Unicode range.
-    const KeySym symbol = letter < 0x100 ? static_cast<KeySym>(letter) : 0x01000000 | letter;
-    return type_symbol(symbol, true);
+    // The letter's keysym as the layouts name it: Latin-1's own, an older keysym of its own
+    // (EuroSign for the euro), else the Unicode range.
+    return type_symbol(xkb_utf32_to_keysym(static_cast<std::uint32_t>(letter)), true);
 }
 
 bool XSession::type_symbol(KeySym symbol, bool synced) {

@@ -69,7 +69,7 @@ TEST_P(EveryKind, ACommaIsRefusedUnlessTheAnswerStartsWithADoubleQuote) {
     EXPECT_EQ(std::vector<std::string>{}, run->new_files());
 }
 
-TEST_P(EveryKind, ALetterBeyondAsciiArrivesAsItsCodePageByteOnScreenAndInThePage) {
+TEST_P(EveryKind, ALetterBeyondAsciiShowsAsItselfAndArrivesAsItsCodePageByteInThePage) {
     // Given a French keyboard where the desktop has one, and the questions answered up to the
     // food, "Cr" typed there
     auto run = start({.layout = "fr"});
@@ -77,13 +77,23 @@ TEST_P(EveryKind, ALetterBeyondAsciiArrivesAsItsCodePageByteOnScreenAndInThePage
     ASSERT_EQ("", run->type_answer("Cr"));
 
     // When an e with an acute accent is typed, with its key there (from inside the prefix under
-    // Wine), and the rest of the food
+    // Wine), then "pe", then a euro sign
     run->type_letter(U'\u00e9');
-
-    // Then the screen shows byte 233's glyph, and the page holds byte 233
     run->expected().type("\xE9");
     ASSERT_EQ("", run->await());
     ASSERT_EQ("", run->type_answer("pe"));
+    run->type_letter(U'\u20ac');
+    run->expected().type("\x80");
+    ASSERT_EQ("", run->await());
+
+    // Then the screen shows each as the letter itself, in the fonts' own glyphs (the e from the
+    // VGA font, the euro from the second font), in light green after "Food? Cr" on row 7
+    constexpr std::uint32_t light_green = 0x55FF55;
+    const int at = static_cast<int>(program_texts::questions[6].size()) + 5;
+    EXPECT_EQ("", run->cell_shows(7, at, program_glyph(U'\u00e9'), light_green));
+    EXPECT_EQ("", run->cell_shows(7, at + 3, program_glyph(U'\u20ac'), light_green));
+
+    // and the page holds bytes 233 and 128
     run->enter();
     ASSERT_EQ("", run->await_closing(2, run->location_line("Rene", true), true));
     run->type(" ");
@@ -91,7 +101,8 @@ TEST_P(EveryKind, ALetterBeyondAsciiArrivesAsItsCodePageByteOnScreenAndInThePage
     EXPECT_EQ(
         "<HTML><HEAD><TITLE>Rene's Page</TITLE></HEAD>\r\n"
         "<BODY text='navy' bgcolor='ivory' font='Courier'><H1 align='center'>Rene</H1>\r\n"
-        "<br>\r\nAge:7<br>\r\nFav. Food:Cr\xE9pe<br>\r\n<a href='mailto:r@x.org'>My Email</a>\r\n"
+        "<br>\r\nAge:7<br>\r\nFav. Food:Cr\xE9pe\x80<br>\r\n<a href='mailto:r@x.org'>My "
+        "Email</a>\r\n"
         "</BODY></HTML>\r\n",
         read_file(run->page_file("Rene")));
 }

@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,54 +14,14 @@
 #include "console/model/code_page.h"
 #include "console/model/glyphs.h"
 #include "console/model/picture.h"
+#include "support/font_file.h"
 
 namespace {
 
 using console::Glyph;
 
-// A PSF1 font as the build read it: its glyphs, and which glyph each character of its Unicode
-// table names.
-struct Font {
-    std::vector<Glyph> glyphs;
-    std::map<char32_t, std::size_t> characters;
-
-    const Glyph* find(char32_t c) const {
-        const auto found = characters.find(c);
-        return found == characters.end() ? nullptr : &glyphs[found->second];
-    }
-};
-
-Font read_psf1(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    Font font;
-    if (bytes.size() < 4 || bytes[0] != 0x36 || bytes[1] != 0x04 || bytes[3] != 16) {
-        ADD_FAILURE() << path << " is no PSF1 font of 8x16 glyphs";
-        return font;
-    }
-    const std::size_t count = (bytes[2] & 1) ? 512 : 256;
-    std::size_t at = 4;
-    for (std::size_t n = 0; n < count && at + 16 <= bytes.size(); ++n, at += 16) {
-        Glyph glyph{};
-        for (std::size_t y = 0; y < 16; ++y) glyph[y] = bytes[at + y];
-        font.glyphs.push_back(glyph);
-    }
-    // For each glyph: its characters, then 0xFFFE and sequences, then 0xFFFF.
-    std::size_t glyph = 0;
-    bool sequences = false;
-    for (; at + 2 <= bytes.size() && glyph < count; at += 2) {
-        const char32_t value = bytes[at] | (bytes[at + 1] << 8);
-        if (value == 0xFFFF) {
-            ++glyph;
-            sequences = false;
-        } else if (value == 0xFFFE) {
-            sequences = true;
-        } else if (!sequences) {
-            font.characters.emplace(value, glyph);
-        }
-    }
-    return font;
-}
+using testing_support::FontFile;
+using testing_support::read_font_file;
 
 // What the byte stands for in Windows-1252, as the C library converts it; none for the five
 // bytes the code page leaves unassigned.
@@ -96,8 +53,8 @@ std::string hex(unsigned value) {
 
 TEST(ScreenGlyphs, EachByteFrom128ShowsTheFontsGlyphOfItsWindows1252Character) {
     // Given the two fonts the build embedded, read here on their own
-    const Font vga = read_psf1(GLYPH_FONT_FILE);
-    const Font second = read_psf1(GLYPH_FONT_EXTRA_FILE);
+    const FontFile vga = read_font_file(GLYPH_FONT_FILE);
+    const FontFile second = read_font_file(GLYPH_FONT_EXTRA_FILE);
     ASSERT_GE(vga.glyphs.size(), 256u);
     const console::ScreenGlyphs& shown = console::ScreenGlyphs::windows_1252();
 
@@ -132,7 +89,7 @@ TEST(ScreenGlyphs, EachByteFrom128ShowsTheFontsGlyphOfItsWindows1252Character) {
 
 TEST(CodePage437, NamesTheCharacterEachGlyphOfTheVgaFontShows) {
     // The VGA font's own table says which character each of its glyphs shows.
-    const Font vga = read_psf1(GLYPH_FONT_FILE);
+    const FontFile vga = read_font_file(GLYPH_FONT_FILE);
     for (int b = 1; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
         const auto found = vga.characters.find(console::code_page_437(byte));
@@ -152,8 +109,8 @@ TEST(ScreenGlyphs, TheRendererDrawsATypedLetterWithItsOwnGlyph) {
         {"u diaeresis", 252, U'\u00FC'}, {"the euro", 128, U'\u20AC'},
         {"S caron", 138, U'\u0160'},     {"sharp s", 223, U'\u00DF'},
     };
-    const Font vga = read_psf1(GLYPH_FONT_FILE);
-    const Font second = read_psf1(GLYPH_FONT_EXTRA_FILE);
+    const FontFile vga = read_font_file(GLYPH_FONT_FILE);
+    const FontFile second = read_font_file(GLYPH_FONT_EXTRA_FILE);
     for (const Row& row : rows) {
         // Given the byte on the screen in white
         console::TextScreen screen;
