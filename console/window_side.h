@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "console/model/key.h"
 #include "console/model/pc_keys.h"
@@ -25,6 +26,15 @@ public:
     virtual void press_pause() = 0;
     virtual void press_ctrl_break() = 0;
     virtual void request_close() = 0;
+    // The answer a paste asked for now belongs to: the one being read, or the next one while
+    // the program goes from one question to the next; none (0) while no answer is being read
+    // (the title, the closing lines, the end prompt, a box open).
+    virtual std::uint64_t paste_ticket() const = 0;
+    // The text of the paste asked for with `ticket` arrived, as the bytes the paste types (see
+    // pasted_characters in console/model/paste_text.h). They join the keys after every key
+    // typed so far and before any typed later, none lost to the key buffer; nothing is
+    // pasted when that answer has ended by now. Returns at once.
+    virtual void paste(std::uint64_t ticket, std::string bytes) = 0;
     // Copies the published screen when it changed since `generation`, and updates it.
     virtual bool published_screen(TextScreen& out, std::uint64_t& generation) const = 0;
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "console/model/code_page.h"
+
 namespace console {
 
 std::u32string decode_utf8(std::string_view bytes) {
@@ -71,6 +73,12 @@ std::u32string pasted_characters(std::u32string_view text) {
         if (out.size() == most_pasted_characters) break;
     }
     return out;
+}
+
+std::string pasted_windows_1252(std::u32string_view text) {
+    std::string bytes;
+    for (const char32_t c : pasted_characters(text)) bytes += static_cast<char>(to_windows_1252(c));
+    return bytes;
 }
 
 }  // namespace console

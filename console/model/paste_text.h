@@ -25,4 +25,8 @@ std::u32string decode_utf16(std::u16string_view units);
 // most_pasted_characters of what is left. The line rules then take the bytes as typed keys.
 std::u32string pasted_characters(std::u32string_view text);
 
+// What a paste of `text` types on Linux, whose keys' code page is Windows-1252: each pasted
+// character as its byte there, "?" for one that has none.
+std::string pasted_windows_1252(std::u32string_view text);
+
 }  // namespace console

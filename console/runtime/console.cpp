@@ -14,6 +14,15 @@ namespace {
 // The allocation numbers of the "Out of memory" boxes.
 constexpr unsigned allocation_elsewhere = 18;
 
+// Marks the program thread as waiting (a timed wait, a box) for as long as it lives.
+struct Waiting {
+    explicit Waiting(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
+    ~Waiting() { flag_ = false; }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+    std::atomic<bool>& flag_;
+};
+
 std::string one_line(std::string text) {
     for (char& c : text)
         if (c == '\n') c = ' ';
@@ -119,6 +128,24 @@ void Console::request_close() {
     wake();
 }
 
+std::uint64_t Console::paste_ticket() const {
+    if (reading_) return answers_begun_;
+    // Between two questions the paste waits for the next; in a wait there is none.
+    if (!waiting_) return answers_begun_ + 1;
+    return 0;
+}
+
+void Console::paste(std::uint64_t ticket, std::string bytes) {
+    if (ticket == 0 || bytes.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        if (answers_ended_ >= ticket) return;
+        pastes_.push_back({ticket, keys_.pushed(), std::move(bytes), 0});
+        clock_.changed();
+    }
+    wake_.notify_all();
+}
+
 bool Console::published_screen(TextScreen& out, std::uint64_t& generation) const {
     std::lock_guard<std::mutex> lock(published_mutex_);
     if (generation == published_generation_) return false;
@@ -146,16 +173,42 @@ void Console::raise(unsigned error) {
     event_ = true;
 }
 
+std::optional<Key> Console::pasted_key() {
+    while (!pastes_.empty()) {
+        Paste& paste = pastes_.front();
+        // A paste for an answer that ended (an Enter typed before it arrived) types nothing.
+        if (paste.answer < answers_begun_ || (paste.answer == answers_begun_ && !reading_)) {
+            pastes_.pop_front();
+            continue;
+        }
+        // A paste for a later answer, or one whose keys typed before it are still waiting.
+        if (paste.answer != answers_begun_ || keys_.taken() < paste.after_keys) return std::nullopt;
+        const auto byte = static_cast<std::uint8_t>(paste.bytes[paste.next++]);
+        if (paste.next == paste.bytes.size()) pastes_.pop_front();
+        return Key::byte(byte);
+    }
+    return std::nullopt;
+}
+
 Key Console::take_key() {
     std::unique_lock<std::mutex> lock(wake_mutex_);
     for (;;) {
         if (stop_) throw ProgramStop{};
+        // A paste's turn comes once the keys typed before it are taken; keys typed after it
+        // arrived wait behind it.
+        if (const auto key = pasted_key()) {
+            clock_.changed();
+            return *key;
+        }
         if (const auto key = keys_.pop()) {
             clock_.changed();
             room_.notify_one();
             return *key;
         }
-        clock_.wait(wake_, lock, std::nullopt, [this] { return stop_ || !keys_.empty(); });
+        clock_.wait(wake_, lock, std::nullopt, [this] {
+            return stop_ || !keys_.empty() ||
+                   (!pastes_.empty() && reading_ && pastes_.front().answer <= answers_begun_);
+        });
         LATENCY_PROBE(program_awake);
     }
 }
@@ -164,6 +217,10 @@ void Console::reading_keys(bool reading) {
     {
         std::lock_guard<std::mutex> lock(wake_mutex_);
         reading_ = reading;
+        if (reading)
+            ++answers_begun_;
+        else
+            ++answers_ended_;
         clock_.changed();
     }
     room_.notify_all();
@@ -181,6 +238,7 @@ void Console::hold_while_paused(std::unique_lock<std::mutex>& lock) {
 }
 
 void Console::sleep(int seconds) {
+    const Waiting waiting(waiting_);
     const auto keys_before = key_downs_.load();
     const bool for_a_key = seconds <= 0;
     const auto deadline = clock_.now() + std::chrono::seconds(seconds);
@@ -195,6 +253,7 @@ void Console::sleep(int seconds) {
 }
 
 void Console::end() {
+    waiting_ = true;
     files_.close_all();
     screen_.set_scroll_region(prompt_row, prompt_row);
     screen_.locate(prompt_row, 1);
@@ -221,7 +280,10 @@ void Console::check(unsigned statement) {
 void Console::error_report(unsigned statement) {
     const MessageBox box{report_title(pending_error_), report_text(statement, pending_error_),
                          BoxButtons::yes_no};
-    BoxAnswer answer = host_.show_message_box(box);
+    BoxAnswer answer = [&] {
+        const Waiting waiting(waiting_);
+        return host_.show_message_box(box);
+    }();
     if (answer == BoxAnswer::failed) {
         // No box could be shown: say it where a user can still read it, and go on as with Yes.
         std::fprintf(stderr, "%s: %s\n", box.title.c_str(), one_line(box.text).c_str());
@@ -234,6 +296,7 @@ void Console::error_report(unsigned statement) {
 void Console::out_of_memory(unsigned allocation) {
     const MessageBox box{out_of_memory_title(allocation), std::string(out_of_memory_text),
                          BoxButtons::ok};
+    waiting_ = true;
     if (host_.show_message_box(box) == BoxAnswer::failed)
         std::fprintf(stderr, "%s: %s\n", box.title.c_str(), box.text.c_str());
     throw ProgramStop{};

@@ -5,11 +5,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -87,10 +90,15 @@ private:
     void press_pause() override;
     void press_ctrl_break() override;
     void request_close() override;
+    std::uint64_t paste_ticket() const override;
+    void paste(std::uint64_t ticket, std::string bytes) override;
     bool published_screen(TextScreen& out, std::uint64_t& generation) const override;
 
     void wake();
     bool wait_for_room(Key key);
+    // The next byte of a paste that belongs to the answer being read and whose turn has come;
+    // drops pastes whose answer has ended. Under wake_mutex_.
+    std::optional<Key> pasted_key();
     void hold_while_paused(std::unique_lock<std::mutex>& lock);
     void error_report(unsigned statement);
     void run(const std::function<void(Console&)>& program);
@@ -110,6 +118,19 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> event_{false};
     std::atomic<bool> reading_{false};
+    // A paste has no answer while the program waits (a timed wait, the end prompt, a box).
+    std::atomic<bool> waiting_{false};
+    std::atomic<std::uint64_t> answers_begun_{0};
+    std::atomic<std::uint64_t> answers_ended_{0};
+
+    // The pastes that arrived and are not yet typed, in order, under wake_mutex_.
+    struct Paste {
+        std::uint64_t answer = 0;
+        std::uint64_t after_keys = 0;  // Typed after this many keys were pushed.
+        std::string bytes;
+        std::size_t next = 0;
+    };
+    std::deque<Paste> pastes_;
 
     std::mutex wake_mutex_;
     std::condition_variable wake_;

@@ -108,6 +108,11 @@ TEST(PasteText, EndsAtTheFirstLineEndKeepsTabsAndDropsEveryOtherControlCharacter
         EXPECT_EQ(shown(row.expected), shown(pasted_characters(row.text))) << row.what;
 }
 
+TEST(PasteText, OnLinuxEachCharacterBecomesItsWindows1252ByteOrAQuestionMark) {
+    EXPECT_EQ("Zo\xEB M\xFC ller \x80?\t",
+              console::pasted_windows_1252(U"Zoë Mü ller €\u4E2D\t\nnext"));
+}
+
 TEST(PasteText, TakesAtMostOneAnswersWorthAfterTheFilter) {
     // Given 300 characters with controls among them
     std::u32string text;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "console/model/paste_text.h"
 #include "page_generator/run_questionnaire.h"
 #include "support/test_host.h"
 
@@ -157,6 +158,31 @@ TEST(Questionnaire, ACloseRequestDuringAQuestionEndsWithoutAPage) {
 
     EXPECT_TRUE(run.wait_for_end());
     EXPECT_TRUE(std::filesystem::is_empty(run.drive_c()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Questionnaire, APastedLineGoesThroughTheLineRulesAndPressesNoEnter) {
+    // Given the first question
+    TestRun run;
+    run.answer_boxes_with(BoxAnswer::yes);
+    run.start(page_generator::run_questionnaire);
+    ASSERT_TRUE(run.hurry_until([](const console::TextScreen& s) { return s.cursor_shown(); }));
+
+    // When a copied name with a comma, a tab and a second line is pasted
+    run.paste(console::pasted_windows_1252(U"Doe, Jane\tQ\nsecond line"));
+
+    // Then the answer shows it as typed keys would (the comma refused, the tab to the next
+    // multiple of eight), and the second question is not asked until Enter
+    const std::string shown = first_question + "Doe Jane        Q";
+    ASSERT_TRUE(run.wait_for_row(1, shown)) << to_string(run.screen());
+    EXPECT_EQ(std::string(80, ' '), run.screen().row_text(2));
+    run.type("\r");
+    ASSERT_TRUE(run.wait_for_row(2, "Page will be displayed in what color letters?"));
+    run.close();
+    EXPECT_TRUE(run.wait_for_end());
 }
 
 }  // namespace

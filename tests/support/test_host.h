@@ -51,6 +51,12 @@ public:
     // As fast as keys can come: a key pressed while the buffer is full is lost.
     void type_ahead(const std::string& bytes);
     bool press(console::Key key) { return console_->window().press_key(key); }
+    // A paste: asked for now (the answer it belongs to), its text arriving later, or both.
+    std::uint64_t ask_paste() const { return console_->window().paste_ticket(); }
+    void arrive(std::uint64_t ticket, const std::string& bytes) {
+        console_->window().paste(ticket, bytes);
+    }
+    void paste(const std::string& bytes) { arrive(ask_paste(), bytes); }
     void press_keyless() { console_->window().press_keyless(); }
     void press_pause() { console_->window().press_pause(); }
     void press_ctrl_break() { console_->window().press_ctrl_break(); }
