@@ -43,8 +43,9 @@ protected:
 };
 
 // Hands a key-down's action to the program: its key, a keyless press, Pause or Ctrl+Break.
-// True for Alt+Enter, the one action that only the window itself can carry out.
-inline bool hand_over(WindowSide& program, const KeyDown& down) {
+// Returns what only the window itself can carry out (Alt+Enter's full screen, a paste, a
+// copy), which the program never sees; KeyAction::nothing for everything else.
+inline KeyAction hand_over(WindowSide& program, const KeyDown& down) {
     switch (down.action) {
         case KeyAction::key:
             program.press_key(down.key);
@@ -59,12 +60,14 @@ inline bool hand_over(WindowSide& program, const KeyDown& down) {
             program.press_ctrl_break();
             break;
         case KeyAction::full_screen:
-            return true;
+        case KeyAction::paste:
+        case KeyAction::copy:
+            return down.action;
         case KeyAction::text:
         case KeyAction::nothing:
             break;
     }
-    return false;
+    return KeyAction::nothing;
 }
 
 }  // namespace console

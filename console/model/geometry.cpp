@@ -28,6 +28,14 @@ Rect placed(Rect pixels, Placement at, int width, int height) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+std::optional<CellPoint> cell_at(Placement at, int x, int y) {
+    if (x < at.left || y < at.top) return std::nullopt;
+    const int column = (x - at.left) / at.factor / cell_width + 1;
+    const int row = (y - at.top) / at.factor / cell_height + 1;
+    if (column > screen_columns || row > screen_rows) return std::nullopt;
+    return CellPoint{row, column};
+}
+
 Rect enlarge(const std::uint32_t* from, int from_pitch, Rect pixels, Placement at,
              std::uint32_t* to, int to_pitch, int width, int height) {
     const Rect target = placed(pixels, at, width, height);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "console/model/picture.h"
+#include "console/model/selection.h"
 
 // Where the picture's pixels go in a window's pixels: the one rectangle, the cells' pixels,
 // the whole factors of a density and of a fit, the centring and the enlarging that every host
@@ -63,6 +65,10 @@ inline Placement fitted(int width, int height, int picture_w = picture_width,
 // The window's pixels that show `pixels` of the picture, clipped to a window of
 // `width` x `height`.
 Rect placed(Rect pixels, Placement at, int width, int height);
+
+// The cell under a window's pixel (x, y) where the picture stands at `at`; none outside the
+// picture (the black around it in full screen).
+std::optional<CellPoint> cell_at(Placement at, int x, int y);
 
 // Copies `pixels` of a picture at factor 1 (`from`, `from_pitch` pixels a row) into a window's
 // pixels (`to`, `to_pitch` pixels a row, `width` x `height`), each pixel a block of the

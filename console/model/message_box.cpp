@@ -52,6 +52,33 @@ std::vector<std::string_view> box_lines(std::string_view text) {
 
 }  // namespace
 
+std::string box_copy_text(const MessageBox& box, std::string_view line_end) {
+    const std::string dashes(27, '-');
+    std::string text;
+    const auto line = [&](std::string_view content) {
+        text += content;
+        text += line_end;
+    };
+    line(dashes);
+    line(box.title);
+    line(dashes);
+    std::string_view rest = box.text;
+    for (;;) {
+        const std::size_t end = rest.find('\n');
+        line(rest.substr(0, end));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    line(dashes);
+    std::string buttons;
+    for (const std::string_view label :
+         box.buttons == BoxButtons::yes_no ? yes_no_labels : ok_labels)
+        if (!label.empty()) (buttons += label) += "   ";
+    line(buttons);
+    line(dashes);
+    return text;
+}
+
 BoxPress box_press(const KeyDown& down) {
     if (down.action != KeyAction::key) return {};
     if (down.key.two_byte()) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/model/pc_keys.h"
 #include "console/model/picture.h"
@@ -19,6 +20,10 @@ struct MessageBox {
     std::string text;  // Lines separated by "\n".
     BoxButtons buttons = BoxButtons::ok;
 };
+
+// What Ctrl+C in a box copies, as a Windows message box gives it: the title, the text and the
+// buttons between lines of dashes, each line ended by `line_end`.
+std::string box_copy_text(const MessageBox& box, std::string_view line_end);
 
 // The keys a message box tells apart.
 enum class BoxKey { enter, space, tab, shift_tab, left, right, escape, character, other };

@@ -140,7 +140,25 @@ KeyDown from(Gives gives) {
 
 }  // namespace
 
+// The clipboard's chords: the key with exactly Shift and Ctrl as given, without Alt.
+struct Chord {
+    PcKey key;
+    bool shift;
+    bool ctrl;
+    KeyAction action;
+};
+constexpr Chord clipboard_keys[] = {
+    {PcKey::insert, true, false, KeyAction::paste},
+    {PcKey::v, true, true, KeyAction::paste},
+    {PcKey::insert, false, true, KeyAction::copy},
+    {PcKey::c, true, true, KeyAction::copy},
+};
+
 KeyDown pc_key_down(PcKey key, Modifiers modifiers) {
+    if (!modifiers.alt)
+        for (const Chord& chord : clipboard_keys)
+            if (chord.key == key && chord.shift == modifiers.shift && chord.ctrl == modifiers.ctrl)
+                return {chord.action, {}};
     const Row& row = rows[static_cast<std::size_t>(key)];
     if (modifiers.alt) return from(row.alt);
     if (modifiers.ctrl) return from(row.ctrl);

@@ -41,6 +41,8 @@ enum class KeyAction : std::uint8_t {
     pause,        // Pause.
     ctrl_break,   // Ctrl+Break.
     full_screen,  // Alt+Enter.
+    paste,        // Shift+Insert, Ctrl+Shift+V: the clipboard typed into the answer.
+    copy,         // Ctrl+Insert, Ctrl+Shift+C: the selected cells onto the clipboard.
 };
 
 struct KeyDown {
@@ -49,7 +51,9 @@ struct KeyDown {
     friend bool operator==(const KeyDown&, const KeyDown&) = default;
 };
 
-// What the key gives with these modifiers held.
+// What the key gives with these modifiers held. The clipboard's keys come first: they are the
+// window's own, as in every terminal, and never reach the program; Ctrl+V and Ctrl+C alone
+// stay the bytes 22 and 3 of the table.
 KeyDown pc_key_down(PcKey key, Modifiers modifiers);
 
 // Whether the key gives a character of its own when typed alone or with Shift.

@@ -42,4 +42,34 @@ bool changed_inside(const Selection& selection, const TextScreen& before, const 
     return false;
 }
 
+void PointerSelection::press(CellPoint cell, Time time, const TextScreen& screen) {
+    const bool second = last_press_ && *last_press_ == cell && time - last_press_time_ >= Time{0} &&
+                        time - last_press_time_ <= double_click;
+    // A third press in the same place starts over, as a first one.
+    last_press_ = second ? std::nullopt : std::optional<CellPoint>(cell);
+    last_press_time_ = time;
+    anchor_ = cell;
+    dragged_ = false;
+    word_ = second;
+    if (word_) selection_ = word_at(screen, cell);
+}
+
+void PointerSelection::move(CellPoint cell) {
+    if (!anchor_ || word_) return;
+    if (cell == *anchor_ && !dragged_) return;
+    dragged_ = true;
+    selection_ = selection_between(*anchor_, cell);
+}
+
+PointerSelection::Made PointerSelection::release(CellPoint cell) {
+    if (!anchor_) return Made::nothing;
+    move(cell);
+    anchor_.reset();
+    if (word_) return selection_ ? Made::selected : Made::nothing;
+    if (dragged_) return Made::selected;
+    const bool had = selection_.has_value();
+    selection_.reset();
+    return had ? Made::cleared : Made::nothing;
+}
+
 }  // namespace console

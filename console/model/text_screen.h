@@ -41,6 +41,9 @@ public:
     void set_scroll_region(int first, int last);
     void locate(int row, int column);
     void show_cursor(bool shown) { cursor_shown_ = shown; }
+    // Sets one cell as it is, the cursor left alone: a window's own view of the screen (its
+    // selection's colours), never the program's printing.
+    void put(int row, int column, Cell cell) { cells_[index(row, column)] = cell; }
 
     const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
     int row() const { return row_; }

@@ -8,16 +8,18 @@
 #include "console/model/blink.h"
 #include "console/model/cell_changes.h"
 #include "console/model/picture.h"
+#include "console/model/selection.h"
 #include "console/model/text_screen.h"
 #include "console/model/window_frame.h"
 
 namespace console {
 
 // What a window shows of the program, as every host keeps it: the screen the program thread
-// last published with its generation, the blink (the cursor comes back on at each new screen;
-// blinking text turns on the window's own clock), and the frame bookkeeping of which cells the
-// window still has to paint. The host reads the clock and gives the time since the window
-// opened; this only keeps what follows from it.
+// last published with its generation, the cells a user selected (in swapped colours, in the
+// picture only), the blink (the cursor comes back on at each new screen; blinking text turns
+// on the window's own clock), and the frame bookkeeping of which cells the window still has to
+// paint. The host reads the clock and gives the time since the window opened; this only keeps
+// what follows from it.
 class WindowView {
 public:
     using Time = std::chrono::nanoseconds;  // Since the window opened.
@@ -25,15 +27,26 @@ public:
     // Takes the published screen if a newer one is there: `program` is the window's side of
     // the running program, whose published_screen(screen, generation) copies the screen when
     // it changed since `generation`. True when a newer screen came, at `now`.
+    // A change of a selected cell ends the selection.
     template <typename Program>
     bool take(const Program& program, Time now) {
-        if (!program.published_screen(screen_, generation_)) return false;
+        const std::optional<TextScreen> before =
+            selection_ ? std::optional<TextScreen>(published_) : std::nullopt;
+        if (!program.published_screen(published_, generation_)) return false;
         changed_at_ = now;
-        blinking_text_ = has_blinking_text(screen_);
+        blinking_text_ = has_blinking_text(published_);
+        if (before && changed_inside(*selection_, *before, published_)) selection_.reset();
+        show();
         return true;
     }
 
+    // The screen as the window shows it, the selection in swapped colours.
     const TextScreen& screen() const { return screen_; }
+    // The screen as the program published it, whose text a copy gives.
+    const TextScreen& published() const { return published_; }
+    // The cells the user selected, or none.
+    void select(const std::optional<Selection>& selection);
+    const std::optional<Selection>& selection() const { return selection_; }
     BlinkPhase phase(Time now) const { return blink_phase(now, now - changed_at_); }
     // How long after `now` the picture next turns, for the window's sleep; nothing while
     // nothing the window shows blinks, so that a still screen wakes nobody.
@@ -52,7 +65,11 @@ public:
     bool whole_due() const { return frame_.whole_due(); }
 
 private:
+    void show();
+
+    TextScreen published_;
     TextScreen screen_;
+    std::optional<Selection> selection_;
     std::uint64_t generation_ = 0;
     Time changed_at_{};
     bool blinking_text_ = false;

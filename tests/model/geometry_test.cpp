@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -166,6 +167,38 @@ TEST(Enlarge, WritesOnlyThePixelsAskedClippedToTheWindow) {
                 EXPECT_EQ(expected, window[static_cast<std::size_t>(y * row.width + x)])
                     << row.what << " at " << x << "," << y;
             }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CellAt, IsTheCellUnderAWindowsPixelAtThePlacement) {
+    using console::cell_at;
+    using console::CellPoint;
+    struct Row {
+        const char* what;
+        Placement at;
+        int x, y;
+        std::optional<CellPoint> expected;
+    };
+    const Row rows[] = {
+        {"the first pixel", {1, 0, 0}, 0, 0, CellPoint{1, 1}},
+        {"the last pixel", {1, 0, 0}, 639, 399, CellPoint{25, 80}},
+        {"doubled", {2, 0, 0}, 17, 33, CellPoint{2, 2}},
+        {"centred in full screen", {2, 0, 112}, 0, 112, CellPoint{1, 1}},
+        {"the black above the picture", {2, 0, 112}, 0, 111, std::nullopt},
+        {"the black below it", {2, 0, 112}, 0, 912, std::nullopt},
+        {"right of it", {1, 0, 0}, 640, 0, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const std::optional<CellPoint> got = cell_at(row.at, row.x, row.y);
+        EXPECT_EQ(row.expected.has_value(), got.has_value()) << row.what;
+        if (got && row.expected) {
+            EXPECT_EQ(row.expected->row, got->row) << row.what;
+            EXPECT_EQ(row.expected->column, got->column) << row.what;
         }
     }
 }

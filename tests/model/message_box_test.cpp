@@ -488,3 +488,23 @@ TEST(BoxDialog, PaintsTheErrorReportPixelForPixel) {
 
 }  // namespace
 }  // namespace console
+
+namespace console {
+namespace {
+
+TEST(BoxCopyText, IsTheTitleTheTextAndTheButtonsBetweenDashesAsAWindowsBoxCopiesThem) {
+    const std::string dashes = "---------------------------";
+    EXPECT_EQ(
+        dashes + "\n" + "Unhandled Error #76\n" + dashes + "\n" +
+            "Line: 13 (in main module)\nPath not found\nContinue?\n" + dashes + "\n" +
+            "Yes   No   \n" + dashes + "\n",
+        box_copy_text({"Unhandled Error #76",
+                       "Line: 13 (in main module)\nPath not found\nContinue?", BoxButtons::yes_no},
+                      "\n"));
+    EXPECT_EQ(dashes + "\r\nCritical Error #16\r\n" + dashes + "\r\nOut of memory\r\n" + dashes +
+                  "\r\nOK   \r\n" + dashes + "\r\n",
+              box_copy_text({"Critical Error #16", "Out of memory", BoxButtons::ok}, "\r\n"));
+}
+
+}  // namespace
+}  // namespace console

@@ -16,6 +16,9 @@ constexpr Modifiers none{};
 constexpr Modifiers shift{true, false, false};
 constexpr Modifiers ctrl{false, true, false};
 constexpr Modifiers alt{false, false, true};
+constexpr Modifiers ctrl_shift{true, true, false};
+constexpr Modifiers alt_shift{true, false, true};
+constexpr Modifiers ctrl_alt_shift{true, true, true};
 
 KeyDown byte(std::uint8_t b) {
     return {KeyAction::key, Key::byte(b)};
@@ -58,6 +61,15 @@ TEST(PcKeys, EachKeyGivesItsByteOrScanCodeForEachModifier) {
         {"Ctrl+Pause is Break", PcKey::pause, ctrl, just(KeyAction::ctrl_break)},
         {"Scroll Lock does nothing", PcKey::scroll_lock, none, just(KeyAction::nothing)},
         {"Ctrl+Scroll Lock is Break", PcKey::scroll_lock, ctrl, just(KeyAction::ctrl_break)},
+        {"Shift+Insert pastes", PcKey::insert, shift, just(KeyAction::paste)},
+        {"Ctrl+Shift+V pastes", PcKey::v, ctrl_shift, just(KeyAction::paste)},
+        {"Ctrl+Insert copies", PcKey::insert, ctrl, just(KeyAction::copy)},
+        {"Ctrl+Shift+C copies", PcKey::c, ctrl_shift, just(KeyAction::copy)},
+        {"Ctrl+V stays byte 22", PcKey::v, ctrl, byte(22)},
+        {"Ctrl+C stays byte 3", PcKey::c, ctrl, byte(3)},
+        {"Insert alone stays its key", PcKey::insert, none, scan(0x52)},
+        {"Alt+Shift+Insert is Alt's key", PcKey::insert, alt_shift, scan(0xA2)},
+        {"Ctrl+Alt+Shift+V is Alt's key", PcKey::v, ctrl_alt_shift, scan(0x2F)},
         {"Alt outranks Ctrl", PcKey::f1, {false, true, true}, scan(0x68)},
     };
     for (const Row& row : rows)

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,6 +126,79 @@ TEST(Selection, EndsWhenACellInsideItChangesAndNotForOneOutside) {
         TextScreen after = before;
         row.change(after);
         EXPECT_EQ(row.ends, changed_inside(selection, before, after)) << row.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using console::PointerSelection;
+using Made = PointerSelection::Made;
+using std::chrono::milliseconds;
+
+TEST(PointerSelection, ADragSelectsAClickClearsADoubleClickTakesTheWord) {
+    TextScreen screen;
+    screen.locate(2, 1);
+    screen.print("Page will be found in /home/ann", false);
+    struct Step {
+        char act;  // p: press, m: move, r: release
+        CellPoint cell;
+        int time_ms;
+        Made made;  // What a release made.
+        std::string selection;
+    };
+    struct Row {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Row rows[] = {
+        {"a drag to the right",
+         {{'p', {2, 1}, 0, Made::nothing, "nothing"},
+          {'m', {2, 3}, 10, Made::nothing, "2,1 to 2,3"},
+          {'r', {2, 4}, 20, Made::selected, "2,1 to 2,4"}}},
+        {"a drag to the left and up",
+         {{'p', {2, 10}, 0, Made::nothing, "nothing"},
+          {'r', {1, 5}, 20, Made::selected, "1,5 to 2,10"}}},
+        {"a click clears the selection",
+         {{'p', {2, 1}, 0, Made::nothing, "nothing"},
+          {'r', {2, 4}, 20, Made::selected, "2,1 to 2,4"},
+          {'p', {5, 5}, 2000, Made::nothing, "2,1 to 2,4"},
+          {'r', {5, 5}, 2010, Made::cleared, "nothing"}}},
+        {"a click with nothing selected makes nothing",
+         {{'p', {5, 5}, 0, Made::nothing, "nothing"}, {'r', {5, 5}, 10, Made::nothing, "nothing"}}},
+        {"a double click takes the word",
+         {{'p', {2, 24}, 0, Made::nothing, "nothing"},
+          {'r', {2, 24}, 50, Made::nothing, "nothing"},
+          {'p', {2, 24}, 300, Made::nothing, "2,23 to 2,31"},
+          {'r', {2, 24}, 350, Made::selected, "2,23 to 2,31"}}},
+        {"two clicks too far apart in time are two clicks",
+         {{'p', {2, 24}, 0, Made::nothing, "nothing"},
+          {'r', {2, 24}, 50, Made::nothing, "nothing"},
+          {'p', {2, 24}, 500, Made::nothing, "nothing"},
+          {'r', {2, 24}, 550, Made::nothing, "nothing"}}},
+        {"two clicks on different cells are two clicks",
+         {{'p', {2, 24}, 0, Made::nothing, "nothing"},
+          {'r', {2, 24}, 50, Made::nothing, "nothing"},
+          {'p', {2, 25}, 100, Made::nothing, "nothing"},
+          {'r', {2, 25}, 150, Made::nothing, "nothing"}}},
+        {"a double click on a blank takes nothing",
+         {{'p', {9, 9}, 0, Made::nothing, "nothing"},
+          {'r', {9, 9}, 50, Made::nothing, "nothing"},
+          {'p', {9, 9}, 100, Made::nothing, "nothing"},
+          {'r', {9, 9}, 150, Made::nothing, "nothing"}}},
+        {"a release without a press makes nothing", {{'r', {2, 4}, 0, Made::nothing, "nothing"}}},
+    };
+    for (const Row& row : rows) {
+        PointerSelection pointer;
+        for (const Step& step : row.steps) {
+            Made made = Made::nothing;
+            if (step.act == 'p') pointer.press(step.cell, milliseconds(step.time_ms), screen);
+            if (step.act == 'm') pointer.move(step.cell);
+            if (step.act == 'r') made = pointer.release(step.cell);
+            EXPECT_EQ(static_cast<int>(step.made), static_cast<int>(made)) << row.what;
+            EXPECT_EQ(step.selection, describe(pointer.selection())) << row.what;
+        }
     }
 }
 

@@ -118,3 +118,44 @@ TEST(WindowView, AWindowThatLostItsPixelsPaintsThemAllOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowView, ShowsTheSelectionInSwappedColoursUntilACellInsideItChanges) {
+    // Given a window that shows "abc" in light green on black, the first two cells selected
+    Published program;
+    TextScreen screen;
+    screen.set_colour(10);
+    screen.print("abc", false);
+    program.publish(screen);
+    WindowView view;
+    view.take(program, 0ms);
+    view.mark_shown(view.phase(0ms));
+    view.select(console::selection_between({1, 1}, {1, 2}));
+
+    // Then the selected cells are due and show black on light green, the text unchanged
+    EXPECT_EQ("rows 1-1, columns 1-2", describe(view.due(view.phase(0ms))));
+    EXPECT_EQ(0, view.screen().at(1, 1).foreground);
+    EXPECT_EQ(10, view.screen().at(1, 1).background);
+    EXPECT_EQ('a', view.screen().at(1, 1).byte);
+    EXPECT_EQ(10, view.screen().at(1, 3).foreground);
+    EXPECT_EQ(10, view.published().at(1, 1).foreground);
+    view.mark_shown(view.phase(0ms));
+
+    // When a cell outside it changes, the selection stays
+    screen.print("d", false);
+    program.publish(screen);
+    view.take(program, 10ms);
+    EXPECT_TRUE(view.selection().has_value());
+
+    // and when one inside it is written over, it ends and the cells show as published
+    screen.locate(1, 2);
+    screen.print("X", false);
+    program.publish(screen);
+    view.take(program, 20ms);
+    EXPECT_FALSE(view.selection().has_value());
+    EXPECT_EQ(10, view.screen().at(1, 1).foreground);
+    EXPECT_EQ("rows 1-1, columns 1-4", describe(view.due(view.phase(20ms))));
+}
+
+}  // namespace

@@ -76,7 +76,8 @@ constexpr KeyDown nothing{KeyAction::nothing, {}};
 
 bool acts_once(const KeyDown& down) {
     return down.action == KeyAction::full_screen || down.action == KeyAction::pause ||
-           down.action == KeyAction::ctrl_break;
+           down.action == KeyAction::ctrl_break || down.action == KeyAction::paste ||
+           down.action == KeyAction::copy;
 }
 
 }  // namespace

@@ -58,8 +58,9 @@ public:
                           xkb_layout_index_t depressed_group, xkb_layout_index_t latched_group,
                           xkb_layout_index_t locked_group);
 
-    // A key-down; `repeat` when it is the key's auto-repeat. Alt+Enter, Pause and Ctrl+Break
-    // act once however long they are held; a repeat gives nothing for them.
+    // A key-down; `repeat` when it is the key's auto-repeat. Alt+Enter, Pause, Ctrl+Break and
+    // the clipboard's keys act once however long they are held; a repeat gives nothing for
+    // them.
     KeyDown key_down(xkb_keycode_t key, bool repeat = false);
 
     // Reads the compose table, which takes a few milliseconds: a host calls it once its window

@@ -268,7 +268,7 @@ bool WaylandHost::key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) {
     if (!window_ || seat.keyboard_focus() != window_->surface()) return false;
     LATENCY_PROBE(key_event);
     const KeyDown down = seat.keyboard().key_down(keycode, repeat);
-    if (hand_over(program(), down)) window_->toggle_full_screen();
+    if (hand_over(program(), down) == KeyAction::full_screen) window_->toggle_full_screen();
     return down.action != KeyAction::pause && down.action != KeyAction::ctrl_break &&
            down.action != KeyAction::full_screen;
 }

@@ -307,7 +307,7 @@ bool Win32Host::key_down(WPARAM virtual_key, LPARAM flags) {
             PeekMessageA(&queued, window_, WM_CHAR, WM_DEADCHAR, PM_NOREMOVE | PM_NOYIELD) != 0;
     }
     const KeyReply reply = reply_to_key_down(facts);
-    if (hand_over(*program_, reply.down)) toggle_full_screen();
+    if (hand_over(*program_, reply.down) == KeyAction::full_screen) toggle_full_screen();
     return reply.handled;
 }
 

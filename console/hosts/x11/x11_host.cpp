@@ -181,7 +181,7 @@ void X11Host::key_press(const xcb_generic_event_t& event) {
         if (const std::optional<BoxAnswer> answer = box_->press(down)) answer_box(*answer);
         return;
     }
-    if (hand_over(program(), down)) window_->toggle_full_screen();
+    if (hand_over(program(), down) == KeyAction::full_screen) window_->toggle_full_screen();
 }
 
 void X11Host::key_release(const xcb_generic_event_t& event) {
