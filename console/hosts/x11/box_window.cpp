@@ -5,6 +5,7 @@
 
 #include "console/hosts/x11/main_window.h"
 #include "console/hosts/x11/window_hints.h"
+#include "console/model/paste_text.h"
 
 namespace console::x11 {
 
@@ -19,6 +20,7 @@ constexpr std::uint32_t box_events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_K
 
 BoxWindow::BoxWindow(Connection& connection, const MessageBox& box, int factor, Rect monitor)
     : connection_(connection),
+      box_(box),
       dialog_(box),
       factor_(factor),
       id_(xcb_generate_id(connection.xcb())),
@@ -58,6 +60,10 @@ std::optional<BoxAnswer> BoxWindow::press(const KeyDown& down) {
     const std::optional<BoxAnswer> answer = dialog_.press(down);
     if (dialog_.focused() != focused) due_ = true;
     return answer;
+}
+
+std::u32string BoxWindow::copy_text() const {
+    return decode_utf8(box_copy_text(box_, "\n"));
 }
 
 std::optional<BoxAnswer> BoxWindow::click(int x, int y) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "console/hosts/x11/window_pixels.h"
 #include "console/hosts/x11/x11_connection.h"
@@ -26,6 +27,8 @@ public:
     BoxWindow& operator=(const BoxWindow&) = delete;
 
     xcb_window_t id() const { return id_; }
+    // What Ctrl+C in the box copies.
+    std::u32string copy_text() const;
     WindowPixels& pixels() { return pixels_; }
 
     // Its events; a key, click or close that answers the box gives the answer.
@@ -39,6 +42,7 @@ public:
 
 private:
     Connection& connection_;
+    MessageBox box_;
     BoxDialog dialog_;
     int factor_;
     xcb_window_t id_ = 0;

@@ -23,9 +23,11 @@ constexpr std::uint32_t net_wm_state_remove = 0;
 constexpr std::uint32_t net_wm_state_add = 1;
 constexpr std::uint32_t from_an_application = 1;
 
+// The buttons and the drag with the first one held are the selection's and the paste's.
 constexpr std::uint32_t main_events =
     XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
-    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_1_MOTION;
 
 }  // namespace
 

@@ -109,6 +109,12 @@ void Connection::intern_atoms() {
         {"_NET_WM_WINDOW_TYPE_DIALOG", &Atoms::net_wm_window_type_dialog},
         {"_NET_ACTIVE_WINDOW", &Atoms::net_active_window},
         {"_NET_SUPPORTING_WM_CHECK", &Atoms::net_supporting_wm_check},
+        {"CLIPBOARD", &Atoms::clipboard},
+        {"TARGETS", &Atoms::targets},
+        {"TEXT", &Atoms::text},
+        {"TIMESTAMP", &Atoms::timestamp},
+        {"INCR", &Atoms::incr},
+        {"PERSONAL_PAGE_PASTE", &Atoms::paste_property},
     };
     // Every request first, the extensions' queries too, then every reply: one round trip for
     // all of them.

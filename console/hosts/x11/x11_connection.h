@@ -32,6 +32,14 @@ struct Atoms {
     xcb_atom_t net_wm_window_type_dialog = 0;
     xcb_atom_t net_active_window = 0;
     xcb_atom_t net_supporting_wm_check = 0;
+    // The selections: the clipboard, the targets a text is offered as, and the property a
+    // paste is delivered into.
+    xcb_atom_t clipboard = 0;
+    xcb_atom_t targets = 0;
+    xcb_atom_t text = 0;
+    xcb_atom_t timestamp = 0;
+    xcb_atom_t incr = 0;
+    xcb_atom_t paste_property = 0;
 };
 
 // The connection to the X server and what the program's windows need to know about it: the

@@ -14,12 +14,17 @@
 #include "console/hosts/linux/window_systems.h"
 #include "console/hosts/x11/box_window.h"
 #include "console/hosts/x11/main_window.h"
+#include "console/hosts/x11/selections.h"
 #include "console/hosts/x11/window_hints.h"
 #include "console/hosts/x11/window_pixels.h"
 #include "console/hosts/x11/x11_connection.h"
 #include "console/hosts/x11/x11_keyboard.h"
 #include "console/latency_probe.h"
+#include "console/model/code_page.h"
 #include "console/model/geometry.h"
+#include "console/model/paste_text.h"
+#include "console/model/screen_text.h"
+#include "console/model/selection.h"
 #include "console/model/window_view.h"
 #include "console/start_program.h"
 
@@ -46,7 +51,12 @@ private:
     void dispatch(const xcb_generic_event_t& event);
     void key_press(const xcb_generic_event_t& event);
     void key_release(const xcb_generic_event_t& event);
+    void button_press(const xcb_generic_event_t& event);
+    void motion_notify(const xcb_generic_event_t& event);
     void button_release(const xcb_generic_event_t& event);
+    void selection_request(const xcb_generic_event_t& event);
+    void selection_clear(const xcb_generic_event_t& event);
+    void selection_notify(const xcb_generic_event_t& event);
     void focus_out(const xcb_generic_event_t& event);
     void expose(const xcb_generic_event_t& event);
     void map_notify(const xcb_generic_event_t& event);
@@ -57,6 +67,12 @@ private:
     void shm_completion(const xcb_generic_event_t& event);
 
     void connection_lost();
+    // The cell under a point of the main window, the nearest one for a point outside the
+    // picture while a drag goes on.
+    std::optional<CellPoint> cell_under(int x, int y, bool nearest) const;
+    void carry_out(KeyAction action, xcb_timestamp_t time);
+    void paste(xcb_atom_t selection, xcb_timestamp_t time);
+    void deliver(const std::optional<x11::Selections::Pasted>& pasted);
     void open_box_if_asked();
     void answer_box(BoxAnswer answer);
     bool box_has(xcb_window_t window) const { return box_ && box_->id() == window; }
@@ -69,6 +85,8 @@ private:
     std::unique_ptr<x11::MainWindow> window_;
     std::unique_ptr<x11::WindowPixels> pixels_;
     std::unique_ptr<x11::BoxWindow> box_;
+    std::unique_ptr<x11::Selections> selections_;
+    PointerSelection pointer_;
     bool lost_ = false;
 
     WindowView view_;
@@ -83,7 +101,12 @@ const std::array<X11Host::Handler, XCB_GE_GENERIC> X11Host::handlers = [] {
     std::array<Handler, XCB_GE_GENERIC> table{};
     table[XCB_KEY_PRESS] = &X11Host::key_press;
     table[XCB_KEY_RELEASE] = &X11Host::key_release;
+    table[XCB_BUTTON_PRESS] = &X11Host::button_press;
+    table[XCB_MOTION_NOTIFY] = &X11Host::motion_notify;
     table[XCB_BUTTON_RELEASE] = &X11Host::button_release;
+    table[XCB_SELECTION_REQUEST] = &X11Host::selection_request;
+    table[XCB_SELECTION_CLEAR] = &X11Host::selection_clear;
+    table[XCB_SELECTION_NOTIFY] = &X11Host::selection_notify;
     table[XCB_FOCUS_OUT] = &X11Host::focus_out;
     table[XCB_EXPOSE] = &X11Host::expose;
     table[XCB_MAP_NOTIFY] = &X11Host::map_notify;
@@ -109,6 +132,7 @@ bool X11Host::open(std::string& why) {
     }
     window_ = std::make_unique<x11::MainWindow>(*connection_, connection_->density_factor());
     pixels_ = std::make_unique<x11::WindowPixels>(*connection_, window_->id());
+    selections_ = std::make_unique<x11::Selections>(*connection_, window_->id());
     if (!pixels_->resize(window_->width(), window_->height())) {
         why = "no memory for the window's pixels";
         return false;
@@ -146,9 +170,17 @@ void X11Host::wait() {
             return;
         }
     }
-    // A lost connection leaves nothing to wait for on it.
+    // A lost connection leaves nothing to wait for on it. The sleep ends for the next blink,
+    // or for a paste whose owner has sent nothing for too long.
     std::array<pollfd, 1> server{{{lost_ ? -1 : xcb_get_file_descriptor(c), POLLIN, 0}}};
-    if (loop_.sleep(server, view_.until_next_blink(loop_.now()))) program().request_close();
+    std::optional<std::chrono::nanoseconds> timeout = view_.until_next_blink(loop_.now());
+    if (const auto deadline = selections_->deadline()) {
+        const auto left = std::max<std::chrono::nanoseconds>(
+            *deadline - x11::Selections::Clock::now(), std::chrono::nanoseconds{0});
+        timeout = timeout ? std::min(*timeout, left) : left;
+    }
+    if (loop_.sleep(server, timeout)) program().request_close();
+    selections_->expire(x11::Selections::Clock::now());
     // One read of the connection, then the events it brought.
     if (server[0].revents) take_events(xcb_poll_for_event(c));
     if (!lost_ && connection_->lost()) connection_lost();
@@ -178,10 +210,70 @@ void X11Host::key_press(const xcb_generic_event_t& event) {
     const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
     const KeyDown down = keyboard_.press(key.detail);
     if (box_has(key.event)) {
-        if (const std::optional<BoxAnswer> answer = box_->press(down)) answer_box(*answer);
+        // Ctrl+C copies the box, as a Windows box's does; the box has no selection.
+        if (down.action == KeyAction::key && down.key == Key::byte(3))
+            selections_->own(connection_->atoms().clipboard, box_->copy_text(), key.time);
+        else if (const std::optional<BoxAnswer> answer = box_->press(down))
+            answer_box(*answer);
         return;
     }
-    if (hand_over(program(), down) == KeyAction::full_screen) window_->toggle_full_screen();
+    carry_out(hand_over(program(), down), key.time);
+}
+
+void X11Host::carry_out(KeyAction action, xcb_timestamp_t time) {
+    switch (action) {
+        case KeyAction::full_screen:
+            window_->toggle_full_screen();
+            break;
+        case KeyAction::paste:
+            paste(connection_->atoms().clipboard, time);
+            break;
+        case KeyAction::copy:
+            if (const std::optional<Selection>& selected = view_.selection())
+                selections_->own(
+                    connection_->atoms().clipboard,
+                    copied_text(view_.published(), *selected, windows_1252_page(), U"\n"), time);
+            break;
+        default:
+            break;
+    }
+}
+
+void X11Host::paste(xcb_atom_t selection, xcb_timestamp_t time) {
+    // The answer it goes into is the one being read now, whenever the text comes.
+    const std::uint64_t ticket = program().paste_ticket();
+    if (ticket != 0) selections_->ask(selection, ticket, time);
+}
+
+void X11Host::deliver(const std::optional<x11::Selections::Pasted>& pasted) {
+    if (pasted) program().paste(pasted->ticket, pasted_windows_1252(pasted->text));
+}
+
+std::optional<CellPoint> X11Host::cell_under(int x, int y, bool nearest) const {
+    const Placement at = fitted(pixels_->width(), pixels_->height());
+    if (nearest) {
+        x = std::clamp(x, at.left, at.left + picture_width * at.factor - 1);
+        y = std::clamp(y, at.top, at.top + picture_height * at.factor - 1);
+    }
+    return cell_at(at, x, y);
+}
+
+void X11Host::button_press(const xcb_generic_event_t& event) {
+    const auto& button = reinterpret_cast<const xcb_button_press_event_t&>(event);
+    if (button.event != window_->id() || button.detail != XCB_BUTTON_INDEX_1) return;
+    if (const std::optional<CellPoint> cell = cell_under(button.event_x, button.event_y, false)) {
+        pointer_.press(*cell, PointerSelection::Time(button.time), view_.published());
+        view_.select(pointer_.selection());
+    }
+}
+
+void X11Host::motion_notify(const xcb_generic_event_t& event) {
+    const auto& motion = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+    if (motion.event != window_->id()) return;
+    if (const std::optional<CellPoint> cell = cell_under(motion.event_x, motion.event_y, true)) {
+        pointer_.move(*cell);
+        view_.select(pointer_.selection());
+    }
 }
 
 void X11Host::key_release(const xcb_generic_event_t& event) {
@@ -190,9 +282,44 @@ void X11Host::key_release(const xcb_generic_event_t& event) {
 
 void X11Host::button_release(const xcb_generic_event_t& event) {
     const auto& button = reinterpret_cast<const xcb_button_release_event_t&>(event);
-    if (button.detail != XCB_BUTTON_INDEX_1 || !box_has(button.event)) return;
-    if (const std::optional<BoxAnswer> answer = box_->click(button.event_x, button.event_y))
-        answer_box(*answer);
+    if (box_has(button.event)) {
+        if (button.detail != XCB_BUTTON_INDEX_1) return;
+        if (const std::optional<BoxAnswer> answer = box_->click(button.event_x, button.event_y))
+            answer_box(*answer);
+        return;
+    }
+    if (button.event != window_->id()) return;
+    // The middle button pastes the selection a drag made, here or in another program.
+    if (button.detail == XCB_BUTTON_INDEX_2) {
+        paste(XCB_ATOM_PRIMARY, button.time);
+        return;
+    }
+    if (button.detail != XCB_BUTTON_INDEX_1) return;
+    const std::optional<CellPoint> cell = cell_under(button.event_x, button.event_y, true);
+    if (!cell) return;
+    const PointerSelection::Made made = pointer_.release(*cell);
+    view_.select(pointer_.selection());
+    if (made == PointerSelection::Made::selected)
+        selections_->own(
+            XCB_ATOM_PRIMARY,
+            copied_text(view_.published(), *pointer_.selection(), windows_1252_page(), U"\n"),
+            button.time);
+}
+
+void X11Host::selection_request(const xcb_generic_event_t& event) {
+    selections_->answer(reinterpret_cast<const xcb_selection_request_event_t&>(event));
+}
+
+void X11Host::selection_clear(const xcb_generic_event_t& event) {
+    // Another program's selection: the highlight of this one's goes.
+    if (selections_->lost(reinterpret_cast<const xcb_selection_clear_event_t&>(event))) {
+        pointer_.clear();
+        view_.select(std::nullopt);
+    }
+}
+
+void X11Host::selection_notify(const xcb_generic_event_t& event) {
+    deliver(selections_->notified(reinterpret_cast<const xcb_selection_notify_event_t&>(event)));
 }
 
 void X11Host::focus_out(const xcb_generic_event_t& event) {
@@ -237,8 +364,11 @@ void X11Host::configure_notify(const xcb_generic_event_t& event) {
 
 void X11Host::property_notify(const xcb_generic_event_t& event) {
     const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-    if (property.window == window_->id() && property.atom == connection_->atoms().net_wm_state)
+    if (property.window != window_->id()) return;
+    if (property.atom == connection_->atoms().net_wm_state)
         window_->state_changed();
+    else
+        deliver(selections_->property_changed(property));
 }
 
 void X11Host::client_message(const xcb_generic_event_t& event) {
@@ -292,7 +422,9 @@ void X11Host::answer_box(BoxAnswer answer) {
 
 void X11Host::paint() {
     const WindowView::Time now = loop_.now();
-    if (loop_.take_screen_news()) view_.take(program(), now);
+    // A selection whose cells changed has ended.
+    if (loop_.take_screen_news() && view_.take(program(), now) && !view_.selection())
+        pointer_.clear();
     if (lost_) return;
     if (box_) box_->paint();
     if (pixels_->busy() || !pixels_->pixels()) return;
