@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/model/code_page.h"
+#include "console/model/text_screen.h"
+
+namespace console {
+
+// The screen as a screen reader reads it: its 25 rows, each as a copy gives it (each byte as
+// the character it stands for or shows, trailing blanks dropped), joined by line feeds; the
+// cursor's row keeps its blanks up to the cursor while the cursor shows, so that the caret
+// after "? " has a place.
+std::u32string reader_text(const TextScreen& screen, const CodePage& page);
+
+// Where the caret is in that text: at the cursor while it shows; none otherwise.
+std::optional<std::size_t> caret_offset(const TextScreen& screen, const CodePage& page);
+
+// What changed from one reader text to the next, as a terminal tells its readers: the old
+// characters taken away at `at`, then the new ones put there. A typed letter is one insert at
+// the caret, a Backspace one delete before it, a cleared screen with a question on it the old
+// text deleted and the question inserted.
+struct TextChange {
+    std::size_t at = 0;
+    std::u32string deleted;
+    std::u32string inserted;
+    friend bool operator==(const TextChange&, const TextChange&) = default;
+};
+// None when the texts are the same.
+std::optional<TextChange> text_change(std::u32string_view before, std::u32string_view after);
+
+}  // namespace console

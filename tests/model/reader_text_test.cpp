@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The screen as a screen reader gets it, and the changes between two screens as it hears them.
+#include "console/model/reader_text.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/model/line_editor.h"
+#include "console/model/screen_text.h"
+
+namespace {
+
+using console::caret_offset;
+using console::reader_text;
+using console::text_change;
+using console::TextChange;
+using console::TextScreen;
+using console::utf8_of;
+using console::windows_1252_page;
+
+std::string describe(const std::optional<TextChange>& change) {
+    if (!change) return "nothing";
+    return "at " + std::to_string(change->at) + " delete \"" + utf8_of(change->deleted) +
+           "\" insert \"" + utf8_of(change->inserted) + "\"";
+}
+
+std::u32string text_of(const TextScreen& screen) {
+    return reader_text(screen, windows_1252_page());
+}
+
+TEST(ReaderText, IsTheRowsAsACopyGivesThemButTheCursorsRowKeepsItsBlanksUpToTheCursor) {
+    // Given a question with its cursor after "? ", and a line below
+    TextScreen screen;
+    screen.print("Please enter your name (displayed at top of page):? ", false);
+    screen.show_cursor(true);
+
+    // Then the first row keeps its blank before the cursor, the others are empty lines, and
+    // the caret is at the cursor
+    const std::u32string text = text_of(screen);
+    EXPECT_EQ("Please enter your name (displayed at top of page):? " + std::string(24, '\n'),
+              utf8_of(text));
+    EXPECT_EQ(std::optional<std::size_t>(52), caret_offset(screen, windows_1252_page()));
+
+    // and without the cursor the blank goes, and there is no caret
+    screen.show_cursor(false);
+    EXPECT_EQ("Please enter your name (displayed at top of page):?" + std::string(24, '\n'),
+              utf8_of(text_of(screen)));
+    EXPECT_EQ(std::nullopt, caret_offset(screen, windows_1252_page()));
+}
+
+TEST(ReaderText, EachChangeOfTheScreenIsADeleteThenAnInsertWhereItDiffers) {
+    // Each row: a question "Q? " read by the line input, keys typed before, then the keys (or
+    // the program's printing) whose change a reader hears.
+    struct Row {
+        const char* what;
+        std::string typed_before;
+        std::string typed;
+        std::function<void(TextScreen&)> then;
+        std::string expected;
+        bool answered = false;  // The question was answered before: its cursor is hidden.
+    };
+    const auto none = [](TextScreen&) {};
+    const Row rows[] = {
+        {"a typed letter is an insert at the caret", "", "a", none,
+         "at 3 delete \"\" insert \"a\""},
+        {"a letter beyond ASCII is inserted as itself", "", "\xE9", none,
+         "at 3 delete \"\" insert \"é\""},
+        {"a Backspace is a delete before the caret", "ab", "\b", none,
+         "at 4 delete \"b\" insert \"\""},
+        {"a Backspace that undoes a wrap deletes the letter on the next row",
+         std::string(77, 'x') + "y", "\b", none, "at 81 delete \"y\" insert \"\""},
+        {"Enter and the next question insert the question on the next row", "ab", "\r",
+         [](TextScreen& s) { s.print("R? ", false); }, "at 6 delete \"\" insert \"R? \""},
+        {"a clear and a closing line delete the old text and insert the new", "ab", "",
+         [](TextScreen& s) {
+             s.show_cursor(false);
+             s.clear();
+             s.print("Page processed", true);
+         },
+         "at 0 delete \"Q? ab\" insert \"Page processed\""},
+        {"the end prompt is inserted on the last row", "", "",
+         [](TextScreen& s) {
+             s.set_scroll_region(25, 25);
+             s.locate(25, 1);
+             s.print("Press any key to continue", false);
+         },
+         "at 26 delete \"\" insert \"Press any key to continue\"", true},
+        {"a cursor that only blinks changes nothing", "", "", none, "nothing"},
+    };
+    for (const Row& row : rows) {
+        TextScreen screen;
+        screen.print("Q? ", false);
+        screen.show_cursor(true);
+        console::LineEditor editor(screen);
+        const auto type = [&](const std::string& keys) {
+            for (const char key : keys)
+                editor.take(console::Key::byte(static_cast<std::uint8_t>(key)));
+        };
+        type(row.typed_before);
+        if (row.answered) screen.show_cursor(false);
+        const std::u32string before = text_of(screen);
+        type(row.typed);
+        row.then(screen);
+        EXPECT_EQ(row.expected, describe(text_change(before, text_of(screen)))) << row.what;
+    }
+}
+
+TEST(ReaderText, AScrollDeletesTheLostRowAndInsertsTheNewLastOne) {
+    // Given 24 full rows of answers, the cursor on the last one
+    TextScreen screen;
+    for (int row = 1; row <= 23; ++row) screen.print("row " + std::to_string(row), true);
+    screen.print("row 24", false);
+    const std::u32string before = text_of(screen);
+
+    // When the line ends on row 24, which scrolls the rows up
+    screen.end_line();
+    screen.print("next", false);
+
+    // Then the change takes "row 1" away from the start and adds the new row at the end
+    const std::optional<TextChange> change = text_change(before, text_of(screen));
+    ASSERT_TRUE(change.has_value());
+    EXPECT_EQ(utf8_of(text_of(screen)),
+              utf8_of(std::u32string(before.substr(0, change->at)) + change->inserted +
+                      before.substr(change->at + change->deleted.size())));
+}
+
+}  // namespace
