@@ -67,11 +67,12 @@ public:
     // The answer that closing the box's window gives: No for Yes/No, OK for OK.
     BoxAnswer answer_on_close() const;
     int focused() const { return focused_; }  // The focused button, 0 the first (Yes, or OK).
+    // What pressing a button gives, by its index.
+    BoxAnswer answer_of(int button) const;
 
 private:
     int button_count() const;
     int button_column(int button) const;  // The button's first column.
-    BoxAnswer answer_of(int button) const;
     void draw_buttons();
 
     BoxButtons buttons_ = BoxButtons::ok;

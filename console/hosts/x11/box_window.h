@@ -35,6 +35,9 @@ public:
     std::optional<BoxAnswer> press(const KeyDown& down);
     std::optional<BoxAnswer> click(int x, int y);
     BoxAnswer answer_on_close() const { return dialog_.answer_on_close(); }
+    BoxAnswer answer_of(int button) const { return dialog_.answer_of(button); }
+    int focused() const { return dialog_.focused(); }
+    const MessageBox& box() const { return box_; }
     void mapped();
     void exposed() { due_ = true; }
     // Paints the box when it changed or was exposed, and the pixels may change.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "console/hosts/linux/accessibility.h"
 #include "console/hosts/linux/event_loop.h"
 #include "console/hosts/linux/window_systems.h"
 #include "console/hosts/x11/box_window.h"
@@ -57,6 +58,7 @@ private:
     void selection_request(const xcb_generic_event_t& event);
     void selection_clear(const xcb_generic_event_t& event);
     void selection_notify(const xcb_generic_event_t& event);
+    void focus_in(const xcb_generic_event_t& event);
     void focus_out(const xcb_generic_event_t& event);
     void expose(const xcb_generic_event_t& event);
     void map_notify(const xcb_generic_event_t& event);
@@ -73,6 +75,8 @@ private:
     void carry_out(KeyAction action, xcb_timestamp_t time);
     void paste(xcb_atom_t selection, xcb_timestamp_t time);
     void deliver(const std::optional<x11::Selections::Pasted>& pasted);
+    // Where the window is, for a screen reader's extents.
+    void tell_reader_where();
     void open_box_if_asked();
     void answer_box(BoxAnswer answer);
     bool box_has(xcb_window_t window) const { return box_ && box_->id() == window; }
@@ -87,6 +91,7 @@ private:
     std::unique_ptr<x11::BoxWindow> box_;
     std::unique_ptr<x11::Selections> selections_;
     PointerSelection pointer_;
+    linux_hosts::Accessibility reader_;
     bool lost_ = false;
 
     WindowView view_;
@@ -107,6 +112,7 @@ const std::array<X11Host::Handler, XCB_GE_GENERIC> X11Host::handlers = [] {
     table[XCB_SELECTION_REQUEST] = &X11Host::selection_request;
     table[XCB_SELECTION_CLEAR] = &X11Host::selection_clear;
     table[XCB_SELECTION_NOTIFY] = &X11Host::selection_notify;
+    table[XCB_FOCUS_IN] = &X11Host::focus_in;
     table[XCB_FOCUS_OUT] = &X11Host::focus_out;
     table[XCB_EXPOSE] = &X11Host::expose;
     table[XCB_MAP_NOTIFY] = &X11Host::map_notify;
@@ -119,8 +125,11 @@ const std::array<X11Host::Handler, XCB_GE_GENERIC> X11Host::handlers = [] {
 
 X11Host::X11Host(std::unique_ptr<x11::Connection> connection)
     : connection_(std::move(connection)),
-      keyboard_(xkb::compose_locale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                    std::getenv("LANG"))) {}
+      keyboard_(
+          xkb::compose_locale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))),
+      reader_({[this](int button) {
+          if (box_) answer_box(box_->answer_of(button));
+      }}) {}
 
 bool X11Host::open(std::string& why) {
     if (!loop_.open(why)) return false;
@@ -171,18 +180,22 @@ void X11Host::wait() {
         }
     }
     // A lost connection leaves nothing to wait for on it. The sleep ends for the next blink,
-    // or for a paste whose owner has sent nothing for too long.
-    std::array<pollfd, 1> server{{{lost_ ? -1 : xcb_get_file_descriptor(c), POLLIN, 0}}};
+    // for a paste whose owner has sent nothing for too long, or for the reader's buses.
+    std::array<pollfd, 3> watched{{{lost_ ? -1 : xcb_get_file_descriptor(c), POLLIN, 0}}};
+    const std::size_t buses = reader_.watch(std::span(watched).subspan(1));
     std::optional<std::chrono::nanoseconds> timeout = view_.until_next_blink(loop_.now());
-    if (const auto deadline = selections_->deadline()) {
-        const auto left = std::max<std::chrono::nanoseconds>(
-            *deadline - x11::Selections::Clock::now(), std::chrono::nanoseconds{0});
-        timeout = timeout ? std::min(*timeout, left) : left;
-    }
-    if (loop_.sleep(server, timeout)) program().request_close();
+    const auto sooner = [&timeout](std::optional<std::chrono::nanoseconds> other) {
+        if (other && (!timeout || *other < *timeout)) timeout = other;
+    };
+    if (const auto deadline = selections_->deadline())
+        sooner(std::max<std::chrono::nanoseconds>(*deadline - x11::Selections::Clock::now(),
+                                                  std::chrono::nanoseconds{0}));
+    sooner(reader_.timeout());
+    if (loop_.sleep(std::span(watched).first(1 + buses), timeout)) program().request_close();
     selections_->expire(x11::Selections::Clock::now());
+    reader_.handle(std::span(watched).subspan(1, buses));
     // One read of the connection, then the events it brought.
-    if (server[0].revents) take_events(xcb_poll_for_event(c));
+    if (watched[0].revents) take_events(xcb_poll_for_event(c));
     if (!lost_ && connection_->lost()) connection_lost();
 }
 
@@ -215,6 +228,8 @@ void X11Host::key_press(const xcb_generic_event_t& event) {
             selections_->own(connection_->atoms().clipboard, box_->copy_text(), key.time);
         else if (const std::optional<BoxAnswer> answer = box_->press(down))
             answer_box(*answer);
+        else
+            reader_.box_focused(box_->focused());
         return;
     }
     carry_out(hand_over(program(), down), key.time);
@@ -322,11 +337,23 @@ void X11Host::selection_notify(const xcb_generic_event_t& event) {
     deliver(selections_->notified(reinterpret_cast<const xcb_selection_notify_event_t&>(event)));
 }
 
+void X11Host::focus_in(const xcb_generic_event_t& event) {
+    const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&>(event);
+    if (focus.mode != XCB_NOTIFY_MODE_NORMAL && focus.mode != XCB_NOTIFY_MODE_WHILE_GRABBED) return;
+    if (box_has(focus.event))
+        reader_.keyboard_at(linux_hosts::Accessibility::Keyboard::box);
+    else if (focus.event == window_->id())
+        reader_.keyboard_at(linux_hosts::Accessibility::Keyboard::main_window);
+}
+
 void X11Host::focus_out(const xcb_generic_event_t& event) {
     // A grab's focus changes (a window manager's key binding) leave the keys where they are.
     const auto& focus = reinterpret_cast<const xcb_focus_out_event_t&>(event);
-    if (focus.mode == XCB_NOTIFY_MODE_NORMAL || focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED)
+    if (focus.mode == XCB_NOTIFY_MODE_NORMAL || focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED) {
         keyboard_.focus_lost();
+        if (focus.detail != XCB_NOTIFY_DETAIL_INFERIOR)
+            reader_.keyboard_at(linux_hosts::Accessibility::Keyboard::none);
+    }
 }
 
 void X11Host::expose(const xcb_generic_event_t& event) {
@@ -345,6 +372,7 @@ void X11Host::map_notify(const xcb_generic_event_t& event) {
     } else if (mapped.window == window_->id()) {
         window_->mapped();
         view_.mark_lost();
+        tell_reader_where();
     }
 }
 
@@ -360,6 +388,12 @@ void X11Host::configure_notify(const xcb_generic_event_t& event) {
     // Without memory for pixels of the new size the window stays black until the next size.
     pixels_->resize(configured.width, configured.height);
     view_.mark_lost();
+    tell_reader_where();
+}
+
+void X11Host::tell_reader_where() {
+    reader_.placed(fitted(pixels_->width(), pixels_->height()),
+                   connection_->on_screen(window_->id(), window_->width(), window_->height()));
 }
 
 void X11Host::property_notify(const xcb_generic_event_t& event) {
@@ -411,10 +445,12 @@ void X11Host::open_box_if_asked() {
         connection_->on_screen(window_->id(), window_->width(), window_->height());
     const Rect monitor = x11::monitor_of(connection_->monitors(), on_screen).value_or(Rect{});
     box_ = std::make_unique<x11::BoxWindow>(*connection_, *asked, window_->factor(), monitor);
+    reader_.box_shown(*asked, box_->focused());
 }
 
 void X11Host::answer_box(BoxAnswer answer) {
     box_.reset();
+    reader_.box_gone();
     // The keyboard goes back to the main window, as when a Windows box closes.
     if (!lost_) x11::give_focus(*connection_, window_->id());
     loop_.answer_box(answer);
@@ -422,9 +458,11 @@ void X11Host::answer_box(BoxAnswer answer) {
 
 void X11Host::paint() {
     const WindowView::Time now = loop_.now();
-    // A selection whose cells changed has ended.
-    if (loop_.take_screen_news() && view_.take(program(), now) && !view_.selection())
-        pointer_.clear();
+    if (loop_.take_screen_news() && view_.take(program(), now)) {
+        reader_.screen_shown(view_.published());
+        // A selection whose cells changed has ended.
+        if (!view_.selection()) pointer_.clear();
+    }
     if (lost_) return;
     if (box_) box_->paint();
     if (pixels_->busy() || !pixels_->pixels()) return;

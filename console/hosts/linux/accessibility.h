@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/model/geometry.h"
+#include "console/model/message_box.h"
+#include "console/model/text_screen.h"
+
+namespace console::linux_hosts {
+
+// What a screen reader learns of the program on Linux, spoken over the accessibility bus
+// (AT-SPI2 on D-Bus) directly, the same under X11 and Wayland. The program registers with the
+// bus's registry only while the desktop says a reader or other assistive tool is on, and
+// follows that as it changes; without a session bus, an accessibility bus or a bus that
+// answers, it does nothing and costs nothing. Nothing here blocks the window thread: every
+// call on a bus is answered through the window thread's poll.
+//
+// The tree: the application ("Personal Page"), its frame ("Untitled") holding one terminal
+// with the screen's text (the reader text of console/model/reader_text), and while an error
+// box is open, a dialog named like the box with one label (its whole text) and a push button
+// for each of its buttons, each with one "click" action. The terminal's changes go out as a
+// terminal's do: text-changed:delete, then :insert, then text-caret-moved.
+class Accessibility {
+public:
+    struct Actions {
+        // A reader's "click" on the box's button with this index (0 for Yes or OK).
+        std::function<void(int button)> press_box_button;
+    };
+    explicit Accessibility(Actions actions);
+    ~Accessibility();
+    Accessibility(const Accessibility&) = delete;
+    Accessibility& operator=(const Accessibility&) = delete;
+
+    // The window thread's poll: the buses' descriptors it is to watch (at most two), then
+    // what they became; and the time by which the buses want to be looked at again.
+    std::size_t watch(std::span<pollfd> into);
+    void handle(std::span<const pollfd> watched);
+    std::optional<std::chrono::nanoseconds> timeout() const;
+
+    // What the window shows. The published screen; where the window's picture is, and the
+    // window on the screen where the window system tells it.
+    void screen_shown(const TextScreen& screen);
+    void placed(Placement picture, std::optional<Rect> window_on_screen);
+    // Which of the program's windows has the keyboard: the main window, the box, or neither.
+    enum class Keyboard { none, main_window, box };
+    void keyboard_at(Keyboard keyboard);
+    // The error box, opened with its focused button; its focus moving; its end.
+    void box_shown(const MessageBox& box, int focused);
+    void box_focused(int focused);
+    void box_gone();
+
+    // Whether the program is registered with a reader's bus now (for tests and benches).
+    bool registered() const;
+
+    class Core;  // The buses and the tree, in the implementation.
+
+private:
+    std::unique_ptr<Core> core_;
+};
+
+}  // namespace console::linux_hosts
