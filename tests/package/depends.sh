@@ -8,7 +8,7 @@ deb=$1
 depends=$(dpkg-deb -f "$deb" Depends)
 failed=0
 for package in libxcb1 libxkbcommon0 libwayland-client0 libwayland-cursor0 libdecor-0-0 \
-    libdecor-0-plugin-1-cairo libx11-data; do
+    libdecor-0-plugin-1-cairo libx11-data libsystemd0; do
     grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || { echo "FAIL: no $package in Depends: $depends"; failed=1; }
 done
 if grep -qi "sdl" <<<"$depends"; then

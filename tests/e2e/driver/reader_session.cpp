@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "tests/e2e/driver/reader_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+// Reads one line from `fd` by `deadline`, keeping what follows it in `buffer`.
+std::optional<std::string> read_line(int fd, std::string& buffer, Clock::time_point deadline,
+                                     int ends) {
+    for (;;) {
+        if (const std::size_t end = buffer.find('\n'); end != std::string::npos) {
+            std::string line = buffer.substr(0, end);
+            buffer.erase(0, end + 1);
+            return line;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {ends, POLLIN, 0}};
+        const int ready = ::poll(fds, ends >= 0 ? 2 : 1, static_cast<int>(left.count()) + 1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return std::nullopt;
+        if (fds[0].revents) {
+            char chunk[4096];
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got <= 0) return std::nullopt;
+            buffer.append(chunk, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (ends >= 0 && fds[1].revents) return std::nullopt;
+    }
+}
+
+}  // namespace
+
+ReaderSession::ReaderSession() {
+    // The bus writes its address on a pipe once it listens.
+    int address_pipe[2];
+    if (::pipe2(address_pipe, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category());
+    ::fcntl(address_pipe[1], F_SETFD, 0);
+    bus_ = Child({"dbus-daemon", "--session", "--nofork",
+                  "--print-address=" + std::to_string(address_pipe[1])},
+                 {"GSETTINGS_BACKEND=memory"}, "/", {}, address_pipe[1]);
+    ::close(address_pipe[1]);
+    std::string buffer;
+    const std::optional<std::string> address =
+        read_line(address_pipe[0], buffer, deadline_after(), bus_.exit_fd());
+    ::close(address_pipe[0]);
+    if (!address || address->empty()) throw std::runtime_error("no session bus started");
+    address_ = *address;
+
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category());
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) env.emplace_back(*entry);
+    for (const std::string& setting : environment()) env.push_back(setting);
+    std::vector<char*> env_pointers;
+    for (std::string& setting : env) env_pointers.push_back(setting.data());
+    env_pointers.push_back(nullptr);
+    std::string program = READER_PROBE;
+    char* argv[] = {program.data(), nullptr};
+    probe_ = ::fork();
+    if (probe_ < 0) throw std::system_error(errno, std::generic_category(), "fork");
+    if (probe_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::execve(argv[0], argv, env_pointers.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    to_probe_ = in[1];
+    from_probe_ = out[0];
+    if (next_line(deadline_after(), -1) != "ready")
+        throw std::runtime_error("the probe did not start");
+}
+
+ReaderSession::~ReaderSession() {
+    if (to_probe_ >= 0) ::close(to_probe_);
+    if (from_probe_ >= 0) ::close(from_probe_);
+    if (probe_ > 0) {
+        ::kill(probe_, SIGTERM);
+        ::waitpid(probe_, nullptr, 0);
+    }
+    bus_.terminate();
+}
+
+std::vector<std::string> ReaderSession::environment() const {
+    return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "AT_SPI_BUS_ADDRESS",
+            "GSETTINGS_BACKEND=memory"};
+}
+
+std::optional<std::string> ReaderSession::next_line(Clock::time_point deadline, int ends) {
+    return read_line(from_probe_, buffer_, deadline, ends);
+}
+
+std::string ReaderSession::ask(const std::string& command) {
+    const std::string line = command + "\n";
+    if (::write(to_probe_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        return {};
+    const auto deadline = deadline_after();
+    while (const std::optional<std::string> answer = next_line(deadline, -1)) {
+        if (answer->rfind("event ", 0) == 0) {
+            events_.push_back(*answer);
+            continue;
+        }
+        return *answer;
+    }
+    return {};
+}
+
+std::vector<std::string> ReaderSession::tree() {
+    std::vector<std::string> nodes;
+    std::string line = ask("tree");
+    const auto deadline = deadline_after();
+    while (line != "end" && !line.empty()) {
+        nodes.push_back(line);
+        std::optional<std::string> next;
+        while ((next = next_line(deadline, -1)) && next->rfind("event ", 0) == 0)
+            events_.push_back(*next);
+        line = next.value_or("");
+    }
+    return nodes;
+}
+
+std::string ReaderSession::await_event(const std::string& part, int ends) {
+    for (;;) {
+        while (!events_.empty()) {
+            std::string event = events_.front();
+            events_.erase(events_.begin());
+            if (event.find(part) != std::string::npos) return event;
+        }
+        const std::optional<std::string> line = next_line(deadline_after(), ends);
+        if (!line) return {};
+        if (line->rfind("event ", 0) == 0) events_.push_back(*line);
+    }
+}
+
+}  // namespace e2e
