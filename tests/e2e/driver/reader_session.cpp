@@ -56,7 +56,8 @@ ReaderSession::ReaderSession() {
     ::fcntl(address_pipe[1], F_SETFD, 0);
     bus_ = Child({"dbus-daemon", "--session", "--nofork",
                   "--print-address=" + std::to_string(address_pipe[1])},
-                 {"GSETTINGS_BACKEND=memory"}, "/", {}, address_pipe[1]);
+                 {"GSETTINGS_BACKEND=memory", "XDG_RUNTIME_DIR=" + runtime_.path().string()}, "/",
+                 {}, address_pipe[1]);
     ::close(address_pipe[1]);
     std::string buffer;
     const std::optional<std::string> address =
@@ -107,7 +108,7 @@ ReaderSession::~ReaderSession() {
 
 std::vector<std::string> ReaderSession::environment() const {
     return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "AT_SPI_BUS_ADDRESS",
-            "GSETTINGS_BACKEND=memory"};
+            "GSETTINGS_BACKEND=memory", "XDG_RUNTIME_DIR=" + runtime_.path().string()};
 }
 
 std::optional<std::string> ReaderSession::next_line(Clock::time_point deadline, int ends) {

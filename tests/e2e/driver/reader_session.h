@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "tests/e2e/driver/processes.h"
 #include "tests/e2e/driver/waits.h"
 
@@ -39,6 +40,9 @@ public:
 private:
     std::optional<std::string> next_line(Clock::time_point deadline, int ends);
 
+    // The session's own runtime folder: the accessibility bus's socket is named there after
+    // the display, and two sessions at once must not meet.
+    testing_support::TempFolder runtime_;
     Child bus_;
     std::string address_;
     pid_t probe_ = -1;

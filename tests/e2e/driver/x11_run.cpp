@@ -39,10 +39,13 @@ X11Run::X11Run(const RunOptions& options)
         argv = {"/bin/sh", "-c", "rmdir \"$PWD\" && exec \"$0\"", program};
     // Only this X server: no Wayland, no window system chosen from outside and no session bus
     // of the desktop the tests run in, unless the test's own environment names them.
-    std::vector<std::string> environment = {
-        "DISPLAY=" + server_.display(), "WAYLAND_DISPLAY",    "WAYLAND_SOCKET",
-        "PERSONAL_PAGE_WINDOW_SYSTEM",  "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
-        "XDG_RUNTIME_DIR"};
+    std::vector<std::string> environment = {"DISPLAY=" + server_.display(),
+                                            "WAYLAND_DISPLAY",
+                                            "WAYLAND_SOCKET",
+                                            "PERSONAL_PAGE_WINDOW_SYSTEM",
+                                            "DBUS_SESSION_BUS_ADDRESS",
+                                            "AT_SPI_BUS_ADDRESS",
+                                            "XDG_RUNTIME_DIR"};
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
     started_ = Clock::now();
     program_ = Child(argv, environment, drive_c(), scratch() / "stderr");
