@@ -7,8 +7,6 @@ namespace console::win32 {
 
 namespace {
 
-constexpr UINT_PTR blink_timer_id = 1;
-
 UINT window_dpi(HWND window) {
     using GetDpi = UINT(WINAPI*)(HWND);
     static const auto get = user32_function<GetDpi>("GetDpiForWindow");
@@ -64,7 +62,8 @@ WindowView::Time Win32Host::since_open() const {
 }
 
 void Win32Host::take_screen() {
-    view_.take(*program_, since_open());
+    // A selection whose cells changed has ended.
+    if (view_.take(*program_, since_open()) && !view_.selection()) pointer_.clear();
 }
 
 void Win32Host::update_picture() {
