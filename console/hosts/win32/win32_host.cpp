@@ -54,6 +54,7 @@ Win32Host::Win32Host() : start_(Clock::now()), page_(ansi_code_page(GetACP())), 
 }
 
 Win32Host::~Win32Host() {
+    close_reader();
     if (picture_dc_) {
         SelectObject(picture_dc_, old_bitmap_);
         DeleteDC(picture_dc_);
@@ -102,6 +103,7 @@ bool Win32Host::open() {
     if (!window_) return false;
     set_icons();
     add_menu_entries();
+    open_reader();
     place_window();
     ShowWindow(window_, SW_SHOWNORMAL);
     return true;
@@ -179,6 +181,7 @@ LRESULT Win32Host::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         {WM_RBUTTONDOWN, &Win32Host::on_right_button_down},
         {WM_CAPTURECHANGED, &Win32Host::on_capture_changed},
         {WM_INITMENUPOPUP, &Win32Host::on_init_menu_popup},
+        {WM_GETOBJECT, &Win32Host::on_get_object},
     };
     // The window's first messages arrive before CreateWindowExA has returned it.
     if (!window_) window_ = window;

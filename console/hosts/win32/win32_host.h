@@ -17,6 +17,7 @@
 #include <string>
 
 #include "console/host.h"
+#include "console/hosts/win32/reader_events.h"
 #include "console/hosts/win32/resource_ids.h"
 #include "console/hosts/win32/wake_latch.h"
 #include "console/hosts/win32/window_layout.h"
@@ -29,6 +30,10 @@
 #include "console/start_program.h"
 
 namespace console::win32 {
+
+class ScreenAccessible;
+class ScreenProvider;
+struct ReaderSource;
 
 // A function of user32 that older systems lack, looked up at run time; null where it is
 // missing.
@@ -110,6 +115,7 @@ private:
     Reply on_right_button_down(WPARAM, LPARAM);
     Reply on_capture_changed(WPARAM, LPARAM);
     Reply on_init_menu_popup(WPARAM menu, LPARAM window_menu);
+    Reply on_get_object(WPARAM, LPARAM object);
 
     // Keys (win32_host.cpp).
     bool key_down(WPARAM virtual_key, LPARAM flags);
@@ -125,6 +131,13 @@ private:
     void copy();
     // Tries what waits for the clipboard; again on the timer while another program holds it.
     void use_clipboard();
+
+    // A screen reader's view (win32_reader.cpp): its objects made and let go, told where the
+    // picture is, and told of each new screen.
+    void open_reader();
+    void close_reader();
+    void place_reader(const Layout& layout);
+    void tell_readers();
 
     // The picture (win32_window.cpp).
     void set_icons();
@@ -174,6 +187,15 @@ private:
     std::uint64_t paste_waiting_ = 0;
     std::optional<std::u16string> copy_waiting_;
     int clipboard_tries_ = 0;
+
+    // What the screen's readers read, their UI Automation provider and MSAA object, and the
+    // text they were last told of.
+    bool com_ = false;
+    std::shared_ptr<ReaderSource> reader_source_;
+    ScreenProvider* provider_ = nullptr;
+    ScreenAccessible* accessible_ = nullptr;
+    bool provider_handed_out_ = false;
+    ReaderEvents reader_events_;
 
     bool full_screen_ = false;
     bool placing_ = false;  // Set while the host itself moves the window.
