@@ -35,7 +35,7 @@ ScreenAccessible* ScreenAccessible::create(std::shared_ptr<const ReaderSource> s
 ScreenAccessible::ScreenAccessible(std::shared_ptr<const ReaderSource> source)
     : source_(std::move(source)) {
     if (source_->window)
-        CreateStdAccessibleObject(source_->window, OBJID_CLIENT, IID_IAccessible,
+        CreateStdAccessibleObject(source_->window, OBJID_CLIENT, iid_accessible,
                                   reinterpret_cast<void**>(&standard_));
 }
 
@@ -50,7 +50,7 @@ bool ScreenAccessible::focused() const {
 HRESULT ScreenAccessible::QueryInterface(REFIID iid, void** object) {
     if (!object) return E_POINTER;
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-        IsEqualIID(iid, IID_IAccessible)) {
+        IsEqualIID(iid, iid_accessible)) {
         *object = static_cast<IAccessible*>(this);
         AddRef();
         return S_OK;

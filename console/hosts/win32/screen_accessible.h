@@ -14,6 +14,11 @@
 
 namespace console::win32 {
 
+// IID_IAccessible, as published. The one of mingw-w64's liboleacc.a is an import thunk, code
+// rather than the identifier's bytes, and libuuid's clashes with it at the link.
+constexpr IID iid_accessible = {
+    0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
 class ScreenAccessible final : public IAccessible {
 public:
     // A new object, its one reference the caller's.

@@ -119,7 +119,7 @@ Win32Host::Reply Win32Host::on_get_object(WPARAM w, LPARAM l) {
         provider_handed_out_ = true;
         return uia.return_raw_element_provider(window_, w, l, provider_);
     }
-    if (object == OBJID_CLIENT) return LresultFromObject(IID_IAccessible, w, accessible_);
+    if (object == OBJID_CLIENT) return LresultFromObject(iid_accessible, w, accessible_);
     return std::nullopt;
 }
 
