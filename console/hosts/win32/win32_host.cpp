@@ -49,11 +49,12 @@ void become_dpi_aware() {
 
 }  // namespace
 
-Win32Host::Win32Host() : start_(Clock::now()), glyphs_(ansi_code_page(GetACP())) {
+Win32Host::Win32Host() : start_(Clock::now()), page_(ansi_code_page(GetACP())), glyphs_(page_) {
     windowed_.length = sizeof windowed_;
 }
 
 Win32Host::~Win32Host() {
+    close_reader();
     if (picture_dc_) {
         SelectObject(picture_dc_, old_bitmap_);
         DeleteDC(picture_dc_);
@@ -101,6 +102,8 @@ bool Win32Host::open() {
                               picture_width, picture_height, nullptr, nullptr, instance, this);
     if (!window_) return false;
     set_icons();
+    add_menu_entries();
+    open_reader();
     place_window();
     ShowWindow(window_, SW_SHOWNORMAL);
     return true;
@@ -172,6 +175,13 @@ LRESULT Win32Host::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         {WM_DPICHANGED, &Win32Host::on_dpi_changed},
         {WM_DISPLAYCHANGE, &Win32Host::on_display_changed},
         {WM_DESTROY, &Win32Host::on_destroy},
+        {WM_LBUTTONDOWN, &Win32Host::on_left_button_down},
+        {WM_MOUSEMOVE, &Win32Host::on_mouse_move},
+        {WM_LBUTTONUP, &Win32Host::on_left_button_up},
+        {WM_RBUTTONDOWN, &Win32Host::on_right_button_down},
+        {WM_CAPTURECHANGED, &Win32Host::on_capture_changed},
+        {WM_INITMENUPOPUP, &Win32Host::on_init_menu_popup},
+        {WM_GETOBJECT, &Win32Host::on_get_object},
     };
     // The window's first messages arrive before CreateWindowExA has returned it.
     if (!window_) window_ = window;
@@ -195,8 +205,11 @@ Win32Host::Reply Win32Host::on_wake(WPARAM, LPARAM) {
     return 0;
 }
 
-Win32Host::Reply Win32Host::on_timer(WPARAM, LPARAM) {
-    update_picture();
+Win32Host::Reply Win32Host::on_timer(WPARAM timer, LPARAM) {
+    if (timer == clipboard_timer_id)
+        use_clipboard();
+    else
+        update_picture();
     return 0;
 }
 
@@ -231,9 +244,19 @@ Win32Host::Reply Win32Host::on_system_char(WPARAM, LPARAM) {
 }
 
 Win32Host::Reply Win32Host::on_system_command(WPARAM command, LPARAM) {
-    // A lone Alt (or F10) would enter the menu and swallow the next key.
-    if ((command & 0xFFF0) == SC_KEYMENU) return 0;
-    return std::nullopt;
+    switch (command & 0xFFF0) {
+        case SC_KEYMENU:
+            // A lone Alt (or F10) would enter the menu and swallow the next key.
+            return 0;
+        case menu_copy:
+            copy();
+            return 0;
+        case menu_paste:
+            paste();
+            return 0;
+        default:
+            return std::nullopt;
+    }
 }
 
 Win32Host::Reply Win32Host::on_close(WPARAM, LPARAM) {
@@ -307,8 +330,24 @@ bool Win32Host::key_down(WPARAM virtual_key, LPARAM flags) {
             PeekMessageA(&queued, window_, WM_CHAR, WM_DEADCHAR, PM_NOREMOVE | PM_NOYIELD) != 0;
     }
     const KeyReply reply = reply_to_key_down(facts);
-    if (hand_over(*program_, reply.down) == KeyAction::full_screen) toggle_full_screen();
+    carry_out(hand_over(*program_, reply.down));
     return reply.handled;
+}
+
+void Win32Host::carry_out(KeyAction action) {
+    switch (action) {
+        case KeyAction::full_screen:
+            toggle_full_screen();
+            break;
+        case KeyAction::paste:
+            paste();
+            break;
+        case KeyAction::copy:
+            copy();
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace console::win32

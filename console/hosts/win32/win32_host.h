@@ -14,18 +14,26 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "console/host.h"
+#include "console/hosts/win32/reader_events.h"
 #include "console/hosts/win32/resource_ids.h"
 #include "console/hosts/win32/wake_latch.h"
 #include "console/hosts/win32/window_layout.h"
+#include "console/model/code_page.h"
 #include "console/model/glyphs.h"
 #include "console/model/picture.h"
+#include "console/model/selection.h"
 #include "console/model/window_view.h"
 #include "console/run_program.h"
 #include "console/start_program.h"
 
 namespace console::win32 {
+
+class ScreenAccessible;
+class ScreenProvider;
+struct ReaderSource;
 
 // A function of user32 that older systems lack, looked up at run time; null where it is
 // missing.
@@ -46,6 +54,16 @@ constexpr WORD program_icon = PROGRAM_ICON;
 // How long the end of a session waits for the program to stop: well inside the time after
 // which the system reports the window as preventing the sign-out.
 constexpr auto session_end_wait = std::chrono::seconds(5);
+
+// The timers of the window thread: the picture's next turn, and the next try of a clipboard
+// that another program held open.
+constexpr UINT_PTR blink_timer_id = 1;
+constexpr UINT_PTR clipboard_timer_id = 2;
+
+// The entries the host adds to the window's system menu (the system's own commands are from
+// 0xF000, and it keeps the low four bits of each command to itself).
+constexpr UINT menu_copy = 0x0010;
+constexpr UINT menu_paste = 0x0020;
 
 // The window's frame: a fixed border, the system menu and the three buttons.
 constexpr DWORD window_style =
@@ -91,9 +109,35 @@ private:
     Reply on_dpi_changed(WPARAM dpi, LPARAM suggested);
     Reply on_display_changed(WPARAM, LPARAM);
     Reply on_destroy(WPARAM, LPARAM);
+    Reply on_left_button_down(WPARAM, LPARAM point);
+    Reply on_mouse_move(WPARAM, LPARAM point);
+    Reply on_left_button_up(WPARAM, LPARAM point);
+    Reply on_right_button_down(WPARAM, LPARAM);
+    Reply on_capture_changed(WPARAM, LPARAM);
+    Reply on_init_menu_popup(WPARAM menu, LPARAM window_menu);
+    Reply on_get_object(WPARAM, LPARAM object);
 
     // Keys (win32_host.cpp).
     bool key_down(WPARAM virtual_key, LPARAM flags);
+    // What only the window carries out of a key's action: full screen, a paste, a copy.
+    void carry_out(KeyAction action);
+
+    // The selection and the clipboard (win32_selection.cpp).
+    void add_menu_entries();
+    std::optional<CellPoint> cell_under(LPARAM point, bool nearest) const;
+    void select(const std::optional<Selection>& selection);
+    void end_drag(CellPoint cell);
+    void paste();
+    void copy();
+    // Tries what waits for the clipboard; again on the timer while another program holds it.
+    void use_clipboard();
+
+    // A screen reader's view (win32_reader.cpp): its objects made and let go, told where the
+    // picture is, and told of each new screen.
+    void open_reader();
+    void close_reader();
+    void place_reader(const Layout& layout);
+    void tell_readers();
 
     // The picture (win32_window.cpp).
     void set_icons();
@@ -128,8 +172,30 @@ private:
     // The published screen and its blink, against what the picture shows of it.
     WindowView view_;
     Clock::time_point start_;  // When the window opened: the blink's clock starts there.
-    // The bytes' glyphs in the system's ANSI code page, the code page of the typed keys.
+    // What the bytes stand for in the system's ANSI code page, the code page of the typed keys,
+    // and the glyphs they are drawn with.
+    CodePage page_;
     ScreenGlyphs glyphs_;
+
+    // What the left button selected, a drag under way (the mouse captured while it lasts),
+    // and the cell it was last over.
+    PointerSelection pointer_;
+    bool dragging_ = false;
+    CellPoint drag_cell_{};
+    // A paste (the ticket of its answer) and a copy (its text) that wait for the clipboard,
+    // and how often they have tried it.
+    std::uint64_t paste_waiting_ = 0;
+    std::optional<std::u16string> copy_waiting_;
+    int clipboard_tries_ = 0;
+
+    // What the screen's readers read, their UI Automation provider and MSAA object, and the
+    // text they were last told of.
+    bool com_ = false;
+    std::shared_ptr<ReaderSource> reader_source_;
+    ScreenProvider* provider_ = nullptr;
+    ScreenAccessible* accessible_ = nullptr;
+    bool provider_handed_out_ = false;
+    ReaderEvents reader_events_;
 
     bool full_screen_ = false;
     bool placing_ = false;  // Set while the host itself moves the window.

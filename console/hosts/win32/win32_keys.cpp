@@ -124,6 +124,8 @@ KeyReply reply_to_key_down(const KeyDownFacts& facts) {
         case KeyAction::pause:
         case KeyAction::ctrl_break:
         case KeyAction::full_screen:
+        case KeyAction::paste:
+        case KeyAction::copy:
             return once(down.action, facts.repeat);
         case KeyAction::key:
         case KeyAction::keyless:

@@ -7,8 +7,6 @@ namespace console::win32 {
 
 namespace {
 
-constexpr UINT_PTR blink_timer_id = 1;
-
 UINT window_dpi(HWND window) {
     using GetDpi = UINT(WINAPI*)(HWND);
     static const auto get = user32_function<GetDpi>("GetDpiForWindow");
@@ -50,6 +48,7 @@ FrameFacts Win32Host::frame_facts() const {
 void Win32Host::apply(const Layout& layout) {
     const bool moved = !(layout == layout_);
     layout_ = layout;
+    place_reader(layout);
     placing_ = true;
     SetWindowPos(window_, full_screen_ ? HWND_TOP : nullptr, layout.window.x, layout.window.y,
                  layout.window.width, layout.window.height,
@@ -64,7 +63,10 @@ WindowView::Time Win32Host::since_open() const {
 }
 
 void Win32Host::take_screen() {
-    view_.take(*program_, since_open());
+    if (!view_.take(*program_, since_open())) return;
+    // A selection whose cells changed has ended.
+    if (!view_.selection()) pointer_.clear();
+    tell_readers();
 }
 
 void Win32Host::update_picture() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/driver/wine_run.h"
 
+#include <X11/extensions/XTest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -50,6 +52,71 @@ Image WineRun::shown() {
         for (int x = 0; x < client.width; ++x)
             client.pixels.push_back(whole.at(border + x, top + y));
     return factor_ == 1 ? client : picture_inside(client, 0, 0, factor_);
+}
+
+Point WineRun::cell_centre(int row, int column) {
+    // The client area inside Wine's frame, as the capture finds it.
+    const XWindowAttributes a = x_.attributes(window_);
+    const int width = console::picture_width * factor_, height = console::picture_height * factor_;
+    const int border = (a.width - width) / 2;
+    const int top = a.height - height - border;
+    return {border + ((column - 1) * console::cell_width + console::cell_width / 2) * factor_,
+            top + ((row - 1) * console::cell_height + console::cell_height / 2) * factor_};
+}
+
+void WineRun::button(unsigned number, bool down) {
+    XTestFakeButtonEvent(x_.display(), number, down ? True : False, CurrentTime);
+    XSync(x_.display(), False);
+}
+
+void WineRun::drag(int from_row, int from_column, int to_row, int to_column) {
+    const Point from = cell_centre(from_row, from_column), to = cell_centre(to_row, to_column);
+    x_.point_at(window_, from.x, from.y);
+    button(1, true);
+    // Through the cells between, as a hand moves it.
+    x_.point_at(window_, (from.x + to.x) / 2, (from.y + to.y) / 2);
+    x_.point_at(window_, to.x, to.y);
+    button(1, false);
+}
+
+void WineRun::double_click(int row, int column) {
+    click(row, column);
+    click(row, column);
+}
+
+void WineRun::click(int row, int column) {
+    const Point at = cell_centre(row, column);
+    x_.click(window_, at.x, at.y);
+}
+
+void WineRun::right_click(int row, int column) {
+    const Point at = cell_centre(row, column);
+    x_.point_at(window_, at.x, at.y);
+    button(3, true);
+    button(3, false);
+}
+
+bool WineRun::open_system_menu() {
+    const auto viewable_others = [&] {
+        // The popup is a window of its own on the root, beside the program's.
+        std::vector<Window> others;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x_.display(), DefaultRootWindow(x_.display()), &root, &parent, &children,
+                        &count))
+            return others;
+        for (unsigned i = 0; i < count; ++i)
+            if (children[i] != window_ && x_.attributes(children[i]).map_state == IsViewable)
+                others.push_back(children[i]);
+        if (children) XFree(children);
+        return others;
+    };
+    const std::vector<Window> before = viewable_others();
+    // The icon at the left of Wine's title bar, above the client area's first cells.
+    const XWindowAttributes a = x_.attributes(window_);
+    const int border = (a.width - console::picture_width * factor_) / 2;
+    x_.click(window_, border + 8, border + 8);
+    return x_.await([&] { return viewable_others().size() > before.size(); });
 }
 
 std::string WineRun::differences() {

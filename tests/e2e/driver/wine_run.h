@@ -34,6 +34,17 @@ public:
     // no such box.
     std::string box_text(const std::string& title);
 
+    // The mouse on the text screen's cells (rows and columns from 1), through XTest: the left
+    // button pressed on one cell and let go on another, pressed twice on one, and the right
+    // button clicked on one.
+    void drag(int from_row, int from_column, int to_row, int to_column);
+    void double_click(int row, int column);
+    void click(int row, int column);
+    void right_click(int row, int column);
+    // Opens the window's system menu as a click on the icon of Wine's frame does; true once
+    // its popup shows. A letter then chooses the entry it is the mnemonic of.
+    bool open_system_menu();
+
     // Runs one of the Windows test helpers inside the prefix on this display; its exit code.
     std::optional<int> run_helper(const std::string& name, const std::vector<std::string>& args);
     // A folder of this run's own, and its name as the programs in the prefix spell it.
@@ -43,6 +54,10 @@ public:
     std::string differences() override;
 
 private:
+    // Where the middle of a cell is in the window, and a button pressed or let go there.
+    Point cell_centre(int row, int column);
+    void button(unsigned number, bool down);
+
     std::vector<std::string> before_;  // Drive C's entries before the run.
     Window window_ = 0;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the Windows host makes of a key-down, for the cases a test cannot type through Wine:
-// Ctrl+Alt with and without a character, Alt with the keypad's digits, the locks and repeats;
-// and which typed characters are text.
+// Ctrl+Alt with and without a character, Alt with the keypad's digits, the locks and repeats,
+// the clipboard's keys; and which typed characters are text.
 #include "console/hosts/win32/win32_keys.h"
 
 #include <windows.h>
@@ -45,6 +45,12 @@ KeyDownFacts down(unsigned virtual_key, Modifiers held, bool extended = false,
     facts.modifiers = held;
     facts.extended = extended;
     facts.character_queued = character_queued;
+    return facts;
+}
+
+KeyDownFacts held_down(unsigned virtual_key, Modifiers held, bool extended = false) {
+    KeyDownFacts facts = down(virtual_key, held, extended);
+    facts.repeat = true;
     return facts;
 }
 
@@ -114,6 +120,14 @@ TEST(Win32Keys, ModifiersLocksAndRepeats) {
         {"Alt+F4 is a key, not a close", down(VK_F4, alt), gives(PcKey::f4, alt)},
         {"Alt+Enter", down(VK_RETURN, alt), {{KeyAction::full_screen, {}}, true}},
         {"Ctrl with a key of its own layout", down(VK_OEM_102, ctrl), {keyless.down, false}},
+        {"Shift+Insert pastes", down(VK_INSERT, shift, true), {{KeyAction::paste, {}}, true}},
+        {"Ctrl+Shift+V pastes", down('V', ctrl_shift), {{KeyAction::paste, {}}, true}},
+        {"Ctrl+Insert copies", down(VK_INSERT, ctrl, true), {{KeyAction::copy, {}}, true}},
+        {"Ctrl+Shift+C copies", down('C', ctrl_shift), {{KeyAction::copy, {}}, true}},
+        {"Ctrl+V stays its byte", down('V', ctrl), gives(PcKey::v, ctrl)},
+        {"Ctrl+C stays its byte", down('C', ctrl), gives(PcKey::c, ctrl)},
+        {"Shift+Insert held pastes once", held_down(VK_INSERT, shift, true), nothing},
+        {"Ctrl+Shift+C held copies once", held_down('C', ctrl_shift), nothing},
         {"Alt with a key of its own layout", down(VK_OEM_102, alt), keyless},
     };
     for (const KeyCase& c : cases) EXPECT_EQ(reply_to_key_down(c.facts), c.expected) << c.what;

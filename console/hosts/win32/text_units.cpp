@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "console/hosts/win32/text_units.h"
+
+#include <algorithm>
+
+namespace console::win32 {
+
+namespace {
+
+bool blank(char32_t c) {
+    return c == U' ' || c == U'\n';
+}
+
+}  // namespace
+
+bool is_boundary(std::u32string_view text, std::size_t at, TextUnit unit) {
+    if (at == 0 || at >= text.size()) return true;
+    const bool line_start = text[at - 1] == U'\n';
+    switch (unit) {
+        case TextUnit::character:
+            return true;
+        case TextUnit::word:
+            return line_start || (!blank(text[at]) && text[at - 1] == U' ');
+        case TextUnit::line:
+            return line_start;
+        case TextUnit::document:
+            return false;
+    }
+    return false;
+}
+
+std::size_t next_boundary(std::u32string_view text, std::size_t at, TextUnit unit) {
+    if (at >= text.size()) return text.size();
+    std::size_t next = at + 1;
+    while (!is_boundary(text, next, unit)) ++next;
+    return next;
+}
+
+std::size_t previous_boundary(std::u32string_view text, std::size_t at, TextUnit unit) {
+    if (at == 0) return 0;
+    std::size_t previous = std::min(at, text.size()) - 1;
+    while (!is_boundary(text, previous, unit)) --previous;
+    return previous;
+}
+
+TextSpan enclosing_unit(std::u32string_view text, std::size_t at, TextUnit unit) {
+    at = std::min(at, text.size());
+    const std::size_t start =
+        is_boundary(text, at, unit) && at < text.size() ? at : previous_boundary(text, at, unit);
+    return {start, next_boundary(text, start, unit)};
+}
+
+std::size_t offset_of_cell(std::u32string_view text, int row, int column) {
+    std::size_t start = 0;
+    for (int line = 1; line < row && start < text.size(); ++line) {
+        const std::size_t feed = text.find(U'\n', start);
+        if (feed == std::u32string_view::npos) return text.size();
+        start = feed + 1;
+    }
+    const std::size_t feed = text.find(U'\n', start);
+    const std::size_t end = feed == std::u32string_view::npos ? text.size() : feed;
+    return std::min(start + static_cast<std::size_t>(std::max(column - 1, 0)), end);
+}
+
+TextCell cell_of_offset(std::u32string_view text, std::size_t at) {
+    at = std::min(at, text.size());
+    const std::u32string_view before = text.substr(0, at);
+    const int row = 1 + static_cast<int>(std::count(before.begin(), before.end(), U'\n'));
+    const std::size_t feed = before.rfind(U'\n');
+    const std::size_t start = feed == std::u32string_view::npos ? 0 : feed + 1;
+    return {row, 1 + static_cast<int>(at - start)};
+}
+
+}  // namespace console::win32
