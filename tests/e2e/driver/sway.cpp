@@ -65,13 +65,14 @@ void collect_windows(const nlohmann::json& node, std::vector<nlohmann::json>& wi
 
 std::vector<std::string> as_compositor_user(const std::vector<std::string>& argv) {
     if (!as_root()) return argv;
-    // The parent's death still ends the process, although its user changes.
+    // The change of user clears the parent-death signal that Child sets: setpriv sets it
+    // again after the change, so that a test that dies still takes the process with it.
     std::vector<std::string> command = {"setpriv",
                                         "--reuid=" + std::to_string(unprivileged),
                                         "--regid=" + std::to_string(unprivileged),
                                         "--clear-groups",
                                         "--pdeathsig",
-                                        "keep",
+                                        "TERM",
                                         "--"};
     command.insert(command.end(), argv.begin(), argv.end());
     return command;
