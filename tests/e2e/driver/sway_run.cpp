@@ -46,11 +46,18 @@ SwayRun::SwayRun(const RunOptions& options)
     sway_.emplace(SwayOptions{.scale = options.factor});
     give_to_compositor_user(drive_c());
     const std::vector<std::string> environment = sway_->client_environment();
-    keyboard_.emplace(options.layout.empty() ? "us" : options.layout,
-                      sway_->runtime() / "keymap.xkb", as_compositor_user({SWAY_KEYBOARD}),
-                      environment, scratch() / "keyboard.log");
-    screen_.emplace(as_compositor_user({SWAY_SCREEN}), environment, scratch() / "screen.log");
-    screen_->first();
+    try {
+        keyboard_.emplace(options.layout.empty() ? "us" : options.layout,
+                          sway_->runtime() / "keymap.xkb", as_compositor_user({SWAY_KEYBOARD}),
+                          environment, scratch() / "keyboard.log");
+        screen_.emplace(as_compositor_user({SWAY_SCREEN}), environment, scratch() / "screen.log");
+        screen_->first();
+    } catch (const std::runtime_error& error) {
+        // Say what the helpers and sway said (nobody may not reach a build tree, say).
+        throw std::runtime_error(
+            std::string(error.what()) + "; the keyboard: " + read_file(scratch() / "keyboard.log") +
+            "; the screen: " + read_file(scratch() / "screen.log") + "; sway: " + sway_->log());
+    }
     std::vector<std::string> program_environment = environment;
     program_environment.insert(program_environment.end(), options.environment.begin(),
                                options.environment.end());
