@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/e2e/driver/sway_run.h"
 #include "tests/e2e/driver/wayland_run.h"
 #include "tests/e2e/driver/wine_run.h"
 #include "tests/e2e/driver/x11_run.h"
@@ -18,6 +19,8 @@ std::string kind_name(Kind kind) {
             return "Wayland";
         case Kind::wine:
             return "Wine";
+        case Kind::sway:
+            return "Sway";
     }
     return "?";
 }
@@ -116,8 +119,7 @@ std::string ProgramRun::end_session() {
 
 std::string ProgramRun::await_shown(const std::function<std::string()>& differences) {
     std::string last;
-    if (x_.await([&] { return (last = differences()).empty(); }, deadline_after(), ends()))
-        return {};
+    if (await_until([&] { return (last = differences()).empty(); })) return {};
     if (!program_.running()) {
         const std::optional<int> code = program_.wait_exit(Clock::now());
         last += "the program ended (" + (code ? std::to_string(*code) : std::string("?")) +
@@ -149,7 +151,7 @@ std::string ProgramRun::type_answer(const std::string& keys) {
     constexpr std::size_t handful = 8;
     for (std::size_t start = 0; start < keys.size(); start += handful) {
         const std::string some = keys.substr(start, handful);
-        x_.type(some);
+        type(some);
         expected_.type(some);
         if (std::string differences = await(); !differences.empty()) return differences;
     }
@@ -157,7 +159,7 @@ std::string ProgramRun::type_answer(const std::string& keys) {
 }
 
 void ProgramRun::enter() {
-    x_.key("Return");
+    key("Return");
     expected_.enter();
 }
 
@@ -193,6 +195,8 @@ std::unique_ptr<ProgramRun> start_program(Kind kind, const RunOptions& options) 
             return std::make_unique<WaylandRun>(options);
         case Kind::wine:
             return std::make_unique<WineRun>(options);
+        case Kind::sway:
+            return std::make_unique<SwayRun>(options);
     }
     throw std::logic_error("no such kind");
 }

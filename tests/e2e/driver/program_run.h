@@ -20,9 +20,9 @@
 
 namespace e2e {
 
-// The programs under test: the Linux binary on X11 and under a Wayland compositor, and the
-// Windows program under Wine.
-enum class Kind { x11, wayland, wine };
+// The programs under test: the Linux binary on X11, under a Wayland compositor (weston) and
+// under sway, and the Windows program under Wine.
+enum class Kind { x11, wayland, wine, sway };
 std::string kind_name(Kind kind);
 
 // The built Linux program under test, and the Windows one (PERSONAL_PAGE_EXE) with the Wine
@@ -74,9 +74,10 @@ public:
     // Types the answer's keys (printable ASCII and tabs), a few at a time, each few awaited as
     // echoed; the answer itself is not ended.
     std::string type_answer(const std::string& keys);
-    // Keys that the screen is not to echo (a comma refused, say).
-    void type(const std::string& keys) { x_.type(keys); }
-    void key(const std::string& chord) { x_.key(chord); }
+    // Keys that the screen is not to echo (a comma refused, say): printable ASCII and tabs.
+    virtual void type(const std::string& keys) { x_.type(keys); }
+    // A chord of key names joined by "+", e.g. "Return", "Control_L+Pause", "Alt_L+Return".
+    virtual void key(const std::string& chord) { x_.key(chord); }
     // Enter, which ends the answer and the line.
     void enter();
     std::string await_closing(int lines, const std::string& location, bool prompt);
@@ -120,6 +121,18 @@ public:
     // Waits until `differences` (of what the window shows) is empty, looking again after each
     // event; ends early when the program ends. Empty, or the differences seen last.
     std::string await_shown(const std::function<std::string()>& differences);
+    // Waits until `done` holds: tests it, then again after each event that may change what
+    // the kind's windows show (their drawing, their coming and going). True once it holds;
+    // false at the deadline, or when the program (or its compositor) ended first and `done`
+    // still does not hold.
+    virtual bool await_until(const std::function<bool()>& done,
+                             Clock::time_point deadline = deadline_after()) {
+        return x_.await(done, deadline, ends());
+    }
+    // Whether a window titled `title` shows (a box of the program's, say).
+    virtual bool shows_window(const std::string& title) {
+        return x_.find_window(title).has_value();
+    }
     // The differences between what the window shows now and the expected screen; empty when
     // it shows it.
     virtual std::string differences() = 0;

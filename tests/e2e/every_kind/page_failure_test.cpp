@@ -43,13 +43,11 @@ TEST_P(EveryKind, NoToTheFirstReportOfAMissingFolderEndsAtOnceWithZero) {
     // lines never showed; nothing was created
     bool reported = false, closing = false;
     run->expected().closing(1, "", false);
-    run->x().await(
-        [&] {
-            reported = reported || run->x().find_window(write_report(14).title()).has_value();
-            closing = closing || run->differences().empty();
-            return reported || !run->running();
-        },
-        deadline_after(), {run->process().exit_fd()});
+    run->await_until([&] {
+        reported = reported || run->shows_window(write_report(14).title());
+        closing = closing || run->differences().empty();
+        return reported || !run->running();
+    });
     EXPECT_FALSE(reported);
     EXPECT_FALSE(closing);
     EXPECT_EQ(0, run->exit_code()) << run->errors();

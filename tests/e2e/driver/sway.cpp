@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "tests/e2e/driver/sway.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+
+// nobody, on Debian.
+constexpr unsigned unprivileged = 65534;
+
+bool as_root() {
+    return ::geteuid() == 0;
+}
+
+std::string colour(std::uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", rgb);
+    return text;
+}
+
+// The driver's desktop: the one output at its size (in the compositor's units) and scale, no X11
+// clients (nothing of a run is on X), sway's frames in the driver's colours. No key is bound: every
+// key reaches the window that has the keyboard.
+std::string config(const SwayOptions& options) {
+    const auto frame = [](std::uint32_t title) {
+        const std::string c = colour(title);
+        return c + " " + c + " #ffffff " + c + " " + c + "\n";
+    };
+    const std::string size = std::to_string(options.width * options.scale) + "x" +
+                             std::to_string(options.height * options.scale);
+    std::string text = "xwayland disable\n";
+    text += "output * resolution " + size + " position 0 0 scale " + std::to_string(options.scale) +
+            "\n";
+    text += "client.focused " + frame(Sway::focused_title);
+    text += "client.focused_inactive " + frame(Sway::unfocused_title);
+    text += "client.unfocused " + frame(Sway::unfocused_title);
+    return text;
+}
+
+// The Wayland socket's and the IPC socket's names, once both are in the runtime folder.
+std::optional<std::pair<std::string, std::string>> sockets_in(const std::filesystem::path& folder) {
+    std::string wayland, ipc;
+    for (const std::string& name : entries(folder)) {
+        if (name.starts_with("wayland-") && !name.ends_with(".lock")) wayland = name;
+        if (name.starts_with("sway-ipc.") && name.ends_with(".sock")) ipc = name;
+    }
+    if (wayland.empty() || ipc.empty()) return std::nullopt;
+    return std::pair{wayland, ipc};
+}
+
+void collect_windows(const nlohmann::json& node, std::vector<nlohmann::json>& windows) {
+    if (node.contains("pid") && node["pid"].is_number()) windows.push_back(node);
+    for (const char* children : {"nodes", "floating_nodes"})
+        if (node.contains(children))
+            for (const nlohmann::json& child : node[children]) collect_windows(child, windows);
+}
+
+}  // namespace
+
+std::vector<std::string> as_compositor_user(const std::vector<std::string>& argv) {
+    if (!as_root()) return argv;
+    // The change of user clears the parent-death signal that Child sets: setpriv sets it
+    // again after the change, so that a test that dies still takes the process with it.
+    std::vector<std::string> command = {"setpriv",
+                                        "--reuid=" + std::to_string(unprivileged),
+                                        "--regid=" + std::to_string(unprivileged),
+                                        "--clear-groups",
+                                        "--pdeathsig",
+                                        "TERM",
+                                        "--"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    return command;
+}
+
+void give_to_compositor_user(const std::filesystem::path& folder) {
+    if (as_root() && ::chown(folder.c_str(), unprivileged, unprivileged) != 0)
+        throw std::runtime_error("cannot give " + folder.string() + " to nobody");
+}
+
+std::vector<nlohmann::json> windows_of(const nlohmann::json& tree) {
+    std::vector<nlohmann::json> windows;
+    collect_windows(tree, windows);
+    return windows;
+}
+
+Sway::Sway(SwayOptions options) {
+    give_to_compositor_user(runtime_.path());
+    give_to_compositor_user(home_.path());
+    const std::filesystem::path config_file = runtime_.path() / "sway.config";
+    std::ofstream(config_file) << config(options);
+    FolderWatch created(runtime_.path());
+    sway_ = Child(as_compositor_user({"sway", "--config", config_file.string()}),
+                  {"WLR_BACKENDS=headless", "WLR_HEADLESS_OUTPUTS=1", "WLR_LIBINPUT_NO_DEVICES=1",
+                   "WLR_RENDERER=pixman", "XDG_RUNTIME_DIR=" + runtime_.path().string(),
+                   "HOME=" + home_.path().string(), "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
+                   "SWAYSOCK", "I3SOCK"},
+                  "/", log_.path() / "sway.log");
+    const auto deadline = deadline_after();
+    std::optional<std::pair<std::string, std::string>> sockets;
+    while (!(sockets = sockets_in(runtime_.path()))) {
+        if (!sway_.running() || !wait_readable({created.fd(), sway_.exit_fd()}, deadline))
+            throw std::runtime_error("sway did not start: " + log());
+        created.drain();
+    }
+    socket_ = sockets->first;
+    ipc_.emplace(runtime_.path() / sockets->second);
+    window_events_.emplace(runtime_.path() / sockets->second);
+    // sway answers once it runs its loop, with its config applied to the output.
+    const nlohmann::json tree = ipc_->tree();
+    window_events_->subscribe_to_windows();
+    bool sized = false;
+    for (const nlohmann::json& output : tree.value("nodes", nlohmann::json::array()))
+        if (output.value("name", "") != "__i3")
+            sized = output["rect"].value("width", 0) == options.width &&
+                    output["rect"].value("height", 0) == options.height;
+    if (!sized) throw std::runtime_error("sway's output is not of the size asked for: " + log());
+}
+
+std::vector<std::string> Sway::client_environment() const {
+    return {"DISPLAY",
+            "WAYLAND_SOCKET",
+            "WAYLAND_DISPLAY=" + socket_,
+            "XDG_RUNTIME_DIR=" + runtime_.path().string(),
+            "HOME=" + home_.path().string(),
+            "PERSONAL_PAGE_WINDOW_SYSTEM"};
+}
+
+std::string Sway::log() const {
+    return read_file(log_.path() / "sway.log");
+}
+
+}  // namespace e2e
