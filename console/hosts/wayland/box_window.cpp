@@ -29,7 +29,7 @@ std::optional<BoxAnswer> BoxWindow::click(double x, double y) const {
 
 void BoxWindow::paint() {
     const CellArea all{1, dialog_.rows(), 1, dialog_.columns()};
-    paint_cells(dialog_.screen(), {}, all, window_.picture(), window_.picture_pitch());
+    paint_cell_colours(dialog_.screen(), {}, all, window_.picture(), window_.picture_pitch());
     window_.mark_changed(all);
     window_.show();
 }

@@ -59,8 +59,10 @@ public:
     Toplevel& operator=(const Toplevel&) = delete;
 
     wl_surface* surface() const { return surface_; }
-    // The picture at factor 1, `columns * 8` pixels a row, for the owner to paint.
-    std::uint32_t* picture() { return picture_.data(); }
+    // The picture at factor 1 as the palette's colour numbers (paint_cell_colours), `columns * 8`
+    // pixels a row, for the owner to paint: the window's own copy of what every buffer is to
+    // show, at a quarter of the memory that its colours would take.
+    std::uint8_t* picture() { return picture_.data(); }
     int picture_pitch() const { return width_; }
     // These cells of the picture were painted anew.
     void mark_changed(CellArea cells);
@@ -131,7 +133,7 @@ private:
     int width_;
     int height_;
     std::optional<int> fixed_factor_;
-    std::vector<std::uint32_t> picture_;
+    std::vector<std::uint8_t> picture_;
     wl_surface* surface_ = nullptr;
     xdg_surface* xdg_surface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;

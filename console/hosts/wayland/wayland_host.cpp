@@ -284,7 +284,8 @@ void WaylandHost::paint() {
     // into its picture counts as shown.
     const BlinkPhase phase = view_.phase(now);
     if (const std::optional<CellArea> area = view_.due(phase)) {
-        paint_cells(view_.screen(), phase, *area, window_->picture(), window_->picture_pitch());
+        paint_cell_colours(view_.screen(), phase, *area, window_->picture(),
+                           window_->picture_pitch());
         LATENCY_PROBE(cells_painted);
         window_->mark_changed(*area);
     }

@@ -137,8 +137,9 @@ TEST_P(WaylandBar, ShowsUntitledInTheProgramsGlyphsAndGreysWhileTheBoxIsActive) 
     for (std::size_t n = 0; n < missing_folder.size(); ++n) {
         ASSERT_EQ("", run.type_answer(missing_folder[n]));
         run.enter();
-        if (n + 1 < missing_folder.size())
+        if (n + 1 < missing_folder.size()) {
             ASSERT_EQ("", run.await_question(static_cast<int>(n) + 1));
+        }
     }
     const console::MessageBox box = box_of(path_not_found());
     const std::optional<Point> at = run.await_box(box);
