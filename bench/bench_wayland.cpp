@@ -188,10 +188,19 @@ std::vector<double> echo_in_program(const std::string& program, const e2e::Compo
         bench::poll_until(
             [&] {
                 text = trace();
+                // A key's press ends its line with the state 1; a line still being written
+                // is looked at again.
                 key = text.find(".key(", from);
-                while (key != std::string::npos &&
-                       text.compare(text.find(')', key) - 2, 2, " 1") != 0)
-                    key = text.find(".key(", key + 1);
+                while (key != std::string::npos) {
+                    const std::size_t close = text.find(')', key);
+                    if (close == std::string::npos) {
+                        key = std::string::npos;
+                    } else if (text.compare(close - 2, 2, " 1") != 0) {
+                        key = text.find(".key(", key + 1);
+                    } else {
+                        break;
+                    }
+                }
                 commit = key == std::string::npos ? key : text.find(".commit()", key);
                 return commit != std::string::npos;
             },
