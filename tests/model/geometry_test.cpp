@@ -168,7 +168,7 @@ TEST(Enlarge, WritesOnlyThePixelsAskedClippedToTheWindow) {
                     const bool inside = x >= at.left && y >= at.top && px >= row.pixels.x &&
                                         px < row.pixels.right() && py >= row.pixels.y &&
                                         py < row.pixels.bottom();
-                    const std::uint32_t value = picture[py * 4 + px];
+                    const std::uint32_t value = inside ? picture[py * 4 + px] : 0;
                     const std::uint32_t expected = !inside   ? untouched
                                                    : numbers ? console::palette[value]
                                                              : value;
