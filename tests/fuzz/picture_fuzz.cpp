@@ -105,14 +105,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       beside_number);
     console::paint_cell_colours(first, first_phase, {}, numbers.data(), pitch);
     console::paint_cell_colours(second, second_phase, area, numbers.data(), pitch);
+    std::vector<std::uint32_t> named(console::picture_width);
     for (int y = 0; y < console::picture_height; ++y) {
         const std::uint8_t* row = numbers.data() + static_cast<std::ptrdiff_t>(y) * pitch;
         const std::uint32_t* want =
             whole.data() + static_cast<std::ptrdiff_t>(y) * console::picture_width;
-        for (int x = 0; x < console::picture_width; ++x)
-            if (row[x] > 15 || console::palette[row[x]] != want[x])
-                fuzzing::fail("colour number row " + std::to_string(y) +
-                              " differs from the whole render");
+        if (std::any_of(row, row + console::picture_width, [](std::uint8_t n) { return n > 15; }))
+            fuzzing::fail("colour number row " + std::to_string(y) + " holds no colour's number");
+        std::transform(row, row + console::picture_width, named.begin(),
+                       [](std::uint8_t n) { return console::palette[n]; });
+        if (!std::equal(named.begin(), named.end(), want))
+            fuzzing::fail("colour number row " + std::to_string(y) +
+                          " differs from the whole render");
         if (std::any_of(row + console::picture_width, row + pitch,
                         [](std::uint8_t n) { return n != beside_number; }))
             fuzzing::fail("colour number row " + std::to_string(y) + " painted beside the picture");
