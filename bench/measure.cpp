@@ -132,6 +132,14 @@ std::optional<long> peak_resident_kib(pid_t pid) {
     return std::nullopt;
 }
 
+std::optional<long> proportional_kib(pid_t pid) {
+    std::istringstream rollup(read_text("/proc/" + std::to_string(pid) + "/smaps_rollup"));
+    std::string line;
+    while (std::getline(rollup, line))
+        if (line.rfind("Pss:", 0) == 0) return std::stol(line.substr(4));
+    return std::nullopt;
+}
+
 long ticks_per_second() {
     return ::sysconf(_SC_CLK_TCK);
 }

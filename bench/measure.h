@@ -68,6 +68,9 @@ struct CpuUse {
 std::optional<CpuUse> cpu_use(pid_t pid);
 // VmHWM of /proc/PID/status, in KiB.
 std::optional<long> peak_resident_kib(pid_t pid);
+// The proportional set size now (Pss of /proc/PID/smaps_rollup), in KiB: each page shared with
+// other processes counted as its share.
+std::optional<long> proportional_kib(pid_t pid);
 long ticks_per_second();
 // The machine's 1, 5 and 15 minute load averages: how much else was running.
 std::string load_average();

@@ -68,9 +68,8 @@ was started in (the home folder when it is started from the menu).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What dpkg-shlibdeps cannot see: xkbcommon reads the compose tables for dead keys from
-# libx11-data at run time, and libdecor loads its cairo plugin, which draws the window's frame
-# on a Wayland compositor that draws none.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-data, libdecor-0-plugin-1-cairo")
+# libx11-data at run time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-data")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PACKAGE_HOMEPAGE}")

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 
 namespace console {
 
@@ -36,18 +37,25 @@ std::optional<CellPoint> cell_at(Placement at, int x, int y) {
     return CellPoint{row, column};
 }
 
-Rect enlarge(const std::uint32_t* from, int from_pitch, Rect pixels, Placement at,
-             std::uint32_t* to, int to_pitch, int width, int height) {
+namespace {
+
+// Copies the pixels as `colour` gives each one's value in the window.
+template <typename Source, typename Colour>
+Rect copy_enlarged(const Source* from, int from_pitch, Rect pixels, Placement at, std::uint32_t* to,
+                   int to_pitch, int width, int height, Colour colour) {
     const Rect target = placed(pixels, at, width, height);
     const int f = at.factor;
     const auto pitch = static_cast<std::ptrdiff_t>(to_pitch);
     for (int y = target.y; y < target.bottom(); ++y) {
-        const std::uint32_t* source =
-            from + static_cast<std::ptrdiff_t>((y - at.top) / f) * from_pitch;
+        const Source* source = from + static_cast<std::ptrdiff_t>((y - at.top) / f) * from_pitch;
         std::uint32_t* out = to + static_cast<std::ptrdiff_t>(y) * pitch;
         if (f == 1) {
-            std::copy(source + (target.x - at.left), source + (target.right() - at.left),
-                      out + target.x);
+            if constexpr (std::is_same_v<Source, std::uint32_t>)
+                std::copy(source + (target.x - at.left), source + (target.right() - at.left),
+                          out + target.x);
+            else
+                std::transform(source + (target.x - at.left), source + (target.right() - at.left),
+                               out + target.x, colour);
             continue;
         }
         // Rows after the first of a block repeat the row above.
@@ -55,9 +63,23 @@ Rect enlarge(const std::uint32_t* from, int from_pitch, Rect pixels, Placement a
             std::copy(out - pitch + target.x, out - pitch + target.right(), out + target.x);
             continue;
         }
-        for (int x = target.x; x < target.right(); ++x) out[x] = source[(x - at.left) / f];
+        for (int x = target.x; x < target.right(); ++x) out[x] = colour(source[(x - at.left) / f]);
     }
     return target;
+}
+
+}  // namespace
+
+Rect enlarge(const std::uint32_t* from, int from_pitch, Rect pixels, Placement at,
+             std::uint32_t* to, int to_pitch, int width, int height) {
+    return copy_enlarged(from, from_pitch, pixels, at, to, to_pitch, width, height,
+                         [](std::uint32_t pixel) { return pixel; });
+}
+
+Rect enlarge(const std::uint8_t* from, int from_pitch, Rect pixels, Placement at, std::uint32_t* to,
+             int to_pitch, int width, int height) {
+    return copy_enlarged(from, from_pitch, pixels, at, to, to_pitch, width, height,
+                         [](std::uint8_t index) { return palette[index & 15u]; });
 }
 
 }  // namespace console

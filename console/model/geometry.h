@@ -75,5 +75,9 @@ std::optional<CellPoint> cell_at(Placement at, int x, int y);
 // placement's factor, clipped to the window. Returns the window's pixels it wrote.
 Rect enlarge(const std::uint32_t* from, int from_pitch, Rect pixels, Placement at,
              std::uint32_t* to, int to_pitch, int width, int height);
+// The same from a picture of the palette's colour numbers (paint_cell_colours), each turned
+// into its colour.
+Rect enlarge(const std::uint8_t* from, int from_pitch, Rect pixels, Placement at, std::uint32_t* to,
+             int to_pitch, int width, int height);
 
 }  // namespace console

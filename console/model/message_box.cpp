@@ -107,13 +107,14 @@ BoxPress box_press(const KeyDown& down) {
     }
 }
 
-BoxDialog::BoxDialog(const MessageBox& box) : buttons_(box.buttons) {
+BoxDialog::BoxDialog(const MessageBox& box, int least_columns) : buttons_(box.buttons) {
     const std::vector<std::string_view> lines = box_lines(box.text);
     std::size_t widest = std::min<std::size_t>(box.title.size(), text_columns);
     for (const std::string_view line : lines) widest = std::max(widest, line.size());
     // Wide enough for the buttons, and for the title, which the box's window shows above it.
     const int buttons_span = button_count() * button_width + (button_count() - 1) * button_gap;
     columns_ = std::max(static_cast<int>(widest), buttons_span) + 2 * side_margin;
+    columns_ = std::max(columns_, std::min(least_columns, screen_columns));
     rows_ = static_cast<int>(lines.size()) + 4;
     button_row_ = rows_ - 1;
     first_button_column_ = (columns_ - buttons_span) / 2 + 1;

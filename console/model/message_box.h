@@ -42,7 +42,9 @@ BoxPress box_press(const KeyDown& down);
 // feeding it then. The title is not drawn: it belongs on the box's window.
 class BoxDialog {
 public:
-    explicit BoxDialog(const MessageBox& box);
+    // A box at least `least_columns` wide (at most the screen's 80): a window that draws its own
+    // title bar above the box widens it so that the bar shows the whole title.
+    explicit BoxDialog(const MessageBox& box, int least_columns = 0);
 
     int columns() const { return columns_; }  // The box's size in cells.
     int rows() const { return rows_; }

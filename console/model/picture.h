@@ -60,6 +60,12 @@ struct CellArea {
 void paint_cells(const TextScreen& screen, BlinkPhase phase, CellArea area, std::uint32_t* pixels,
                  int pitch, const ScreenGlyphs& glyphs = ScreenGlyphs::windows_1252());
 
+// The same cells as the palette's colour numbers (0 to 15), one byte a pixel: a window's own
+// copy of its picture at a quarter of the memory, which enlarge() turns into the colours.
+void paint_cell_colours(const TextScreen& screen, BlinkPhase phase, CellArea area,
+                        std::uint8_t* colours, int pitch,
+                        const ScreenGlyphs& glyphs = ScreenGlyphs::windows_1252());
+
 // Paints rows first..last (1 to 25) of the screen into the picture.
 inline void paint_rows(const TextScreen& screen, BlinkPhase phase, int first, int last,
                        Picture& picture,

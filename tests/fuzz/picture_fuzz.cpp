@@ -2,7 +2,8 @@
 // The picture's painting of changed cells: from the whole render of one screen, painting any
 // area that covers every cell that looks different on a second screen (its bytes, colours,
 // blink or cursor) leaves exactly the whole render of the second, in a picture of any pitch,
-// with nothing written beside the picture.
+// with nothing written beside the picture; painted as the palette's colour numbers (the
+// Wayland window's copy), the same, each number naming its pixel's colour.
 //
 // Input: the two screens' cells (a few runs of bytes at places and colours of the input's
 // choosing), their cursors and blink phases, and how far the painted area reaches beyond the
@@ -22,6 +23,7 @@ using console::CellArea;
 using console::TextScreen;
 
 constexpr std::uint32_t beside = 0xDEADBEEF;  // Pixels that no colour of the palette gives.
+constexpr std::uint8_t beside_number = 0xEE;  // Nor a number of the palette's colours.
 
 void fill(fuzzing::Input& input, TextScreen& screen) {
     for (int runs = input.byte() % 8; runs > 0; --runs) {
@@ -97,6 +99,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzzing::fail("pixel row " + std::to_string(y) + " differs from the whole render");
         if (!std::equal(margin.begin(), margin.end(), row + console::picture_width))
             fuzzing::fail("pixel row " + std::to_string(y) + " painted beside the picture");
+    }
+
+    std::vector<std::uint8_t> numbers(static_cast<std::size_t>(pitch) * console::picture_height,
+                                      beside_number);
+    console::paint_cell_colours(first, first_phase, {}, numbers.data(), pitch);
+    console::paint_cell_colours(second, second_phase, area, numbers.data(), pitch);
+    std::vector<std::uint32_t> named(console::picture_width);
+    for (int y = 0; y < console::picture_height; ++y) {
+        const std::uint8_t* row = numbers.data() + static_cast<std::ptrdiff_t>(y) * pitch;
+        const std::uint32_t* want =
+            whole.data() + static_cast<std::ptrdiff_t>(y) * console::picture_width;
+        if (std::any_of(row, row + console::picture_width, [](std::uint8_t n) { return n > 15; }))
+            fuzzing::fail("colour number row " + std::to_string(y) + " holds no colour's number");
+        std::transform(row, row + console::picture_width, named.begin(),
+                       [](std::uint8_t n) { return console::palette[n]; });
+        if (!std::equal(named.begin(), named.end(), want))
+            fuzzing::fail("colour number row " + std::to_string(y) +
+                          " differs from the whole render");
+        if (std::any_of(row + console::picture_width, row + pitch,
+                        [](std::uint8_t n) { return n != beside_number; }))
+            fuzzing::fail("colour number row " + std::to_string(y) + " painted beside the picture");
     }
     return 0;
 }

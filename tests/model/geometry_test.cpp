@@ -132,7 +132,8 @@ TEST(Enlarge, MakesEachPixelABlockOfTheFactorAndLeavesTheRestAlone) {
 }
 
 // A picture of 4x2 pixels, each its own value, and the window it is enlarged into: every
-// window pixel is compared with the picture pixel that a plain division says lies under it.
+// window pixel is compared with the picture pixel that a plain division says lies under it. The
+// same picture as the palette's colour numbers gives each number's colour there.
 TEST(Enlarge, WritesOnlyThePixelsAskedClippedToTheWindow) {
     struct Row {
         const char* what;
@@ -142,6 +143,7 @@ TEST(Enlarge, WritesOnlyThePixelsAskedClippedToTheWindow) {
         Rect expected_written;
     };
     const std::uint32_t picture[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::uint8_t colours[] = {1, 2, 3, 4, 5, 6, 7, 8};
     const Row rows[] = {
         {"factor 1 in place", 4, 2, {1, 0, 0}, {0, 0, 4, 2}, {0, 0, 4, 2}},
         {"factor 2 with a margin", 10, 6, {2, 1, 1}, {0, 0, 4, 2}, {1, 1, 8, 4}},
@@ -150,25 +152,32 @@ TEST(Enlarge, WritesOnlyThePixelsAskedClippedToTheWindow) {
         {"the middle of a larger picture", 2, 1, {1, -1, 0}, {0, 0, 4, 2}, {0, 0, 2, 1}},
     };
     constexpr std::uint32_t untouched = 0xDEAD;
-    for (const Row& row : rows) {
-        std::vector<std::uint32_t> window(static_cast<std::size_t>(row.width * row.height),
-                                          untouched);
-        const Rect written = enlarge(picture, 4, row.pixels, row.at, window.data(), row.width,
-                                     row.width, row.height);
-        EXPECT_EQ(row.expected_written, written) << row.what;
-        const Placement& at = row.at;
-        for (int y = 0; y < row.height; ++y) {
-            for (int x = 0; x < row.width; ++x) {
-                const int px = (x - at.left) / at.factor, py = (y - at.top) / at.factor;
-                const bool inside = x >= at.left && y >= at.top && px >= row.pixels.x &&
-                                    px < row.pixels.right() && py >= row.pixels.y &&
-                                    py < row.pixels.bottom();
-                const std::uint32_t expected = inside ? picture[py * 4 + px] : untouched;
-                EXPECT_EQ(expected, window[static_cast<std::size_t>(y * row.width + x)])
-                    << row.what << " at " << x << "," << y;
+    for (const Row& row : rows)
+        for (const bool numbers : {false, true}) {
+            SCOPED_TRACE(numbers ? "colour numbers" : "colours");
+            std::vector<std::uint32_t> window(static_cast<std::size_t>(row.width * row.height),
+                                              untouched);
+            const Rect written = numbers ? enlarge(colours, 4, row.pixels, row.at, window.data(),
+                                                   row.width, row.width, row.height)
+                                         : enlarge(picture, 4, row.pixels, row.at, window.data(),
+                                                   row.width, row.width, row.height);
+            EXPECT_EQ(row.expected_written, written) << row.what;
+            const Placement& at = row.at;
+            for (int y = 0; y < row.height; ++y) {
+                for (int x = 0; x < row.width; ++x) {
+                    const int px = (x - at.left) / at.factor, py = (y - at.top) / at.factor;
+                    const bool inside = x >= at.left && y >= at.top && px >= row.pixels.x &&
+                                        px < row.pixels.right() && py >= row.pixels.y &&
+                                        py < row.pixels.bottom();
+                    const std::uint32_t value = inside ? picture[py * 4 + px] : 0;
+                    const std::uint32_t expected = !inside   ? untouched
+                                                   : numbers ? console::palette[value]
+                                                             : value;
+                    EXPECT_EQ(expected, window[static_cast<std::size_t>(y * row.width + x)])
+                        << row.what << " at " << x << "," << y;
+                }
             }
         }
-    }
 }
 
 }  // namespace

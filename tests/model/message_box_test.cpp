@@ -325,6 +325,7 @@ struct LayoutCase {
     int columns = 0;
     int rows = 0;
     std::vector<RowIs> shown{};  // The box's rows, trailing spaces dropped; others are blank.
+    int least_columns = 0;       // What the box's window asks for at least.
 };
 
 const std::vector<LayoutCase> layout_cases = {
@@ -369,13 +370,40 @@ const std::vector<LayoutCase> layout_cases = {
      12,
      25,
      with_buttons(numbered_rows(21), {24, "  \x10  OK  \x11"})},
+    {"widened for its window's title bar, the buttons stay in the middle",
+     error_report(),
+     35,
+     7,
+     {{2, "  Line: 13 (in main module)"},
+      {3, "  Permission denied"},
+      {4, "  Continue?"},
+      {6, repeat(' ', 8) + "\x10 Yes  \x11     No"}},
+     35},
+    {"a window that asks for less than the box needs changes nothing",
+     error_report(),
+     29,
+     7,
+     {{2, "  Line: 13 (in main module)"},
+      {3, "  Permission denied"},
+      {4, "  Continue?"},
+      {6, "     \x10 Yes  \x11     No"}},
+     10},
+    {"a window that asks for more than the screen gets the whole screen",
+     error_report(),
+     80,
+     7,
+     {{2, "  Line: 13 (in main module)"},
+      {3, "  Permission denied"},
+      {4, "  Continue?"},
+      {6, repeat(' ', 31) + "\x10 Yes  \x11     No"}},
+     100},
 };
 
 TEST(BoxDialog, LaysOutTheLinesThenTheButtons) {
     for (const LayoutCase& c : layout_cases) {
         SCOPED_TRACE(c.name);
         // When
-        const BoxDialog dialog(c.box);
+        const BoxDialog dialog(c.box, c.least_columns);
 
         // Then
         const std::string shown = box_to_string(dialog);

@@ -290,5 +290,51 @@ TEST(Glyphs, CapitalAHasAnApexACrossbarAndTwoLegs) {
     EXPECT_NE(a, glyphs['B']);
 }
 
+TEST(PaintCellColours, GivesEachPixelTheColourNumberWhosePaletteColourPaintCellsPaints) {
+    struct Row {
+        const char* what;
+        TextScreen screen;
+        BlinkPhase phase;
+    };
+    TextScreen cursor = screen_with('Q', 3, 4, 14);
+    cursor.show_cursor(true);
+    TextScreen paper = screen_with('W', 5, 6, 12);
+    paper.set_background(4);
+    paper.locate(5, 7);
+    paper.print("x", false);
+    const Row rows[] = {
+        {"a letter in yellow", screen_with('A', 1, 1, 14), {}},
+        {"a block in the last cell", screen_with(0xDB, 25, 80, 9), {}},
+        {"a byte beyond 127", screen_with(0xE9, 10, 10, 15), {}},
+        {"blinking text, shown", screen_with('B', 2, 2, 16 + 10), {true, true}},
+        {"blinking text, hidden", screen_with('B', 2, 2, 16 + 10), {false, true}},
+        {"the cursor on", cursor, {true, true}},
+        {"the cursor off", cursor, {true, false}},
+        {"a letter on red paper", paper, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // When the whole screen is painted both ways
+        std::vector<std::uint8_t> numbers(static_cast<std::size_t>(picture_width * picture_height),
+                                          0xEE);
+        paint_cell_colours(row.screen, row.phase, {}, numbers.data(), picture_width);
+        Picture colours;
+        paint_rows(row.screen, row.phase, 1, screen_rows, colours);
+
+        // Then every pixel's number is in the palette and names that pixel's colour
+        int wrong = 0;
+        for (int y = 0; y < picture_height; ++y)
+            for (int x = 0; x < picture_width; ++x) {
+                const std::uint8_t number =
+                    numbers[static_cast<std::size_t>(y * picture_width + x)];
+                if (number < 16 && palette[number] == colours.at(x, y)) continue;
+                if (++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is number " << int{number}
+                                  << ", painted " << std::hex << colours.at(x, y);
+            }
+        EXPECT_EQ(0, wrong);
+    }
+}
+
 }  // namespace
 }  // namespace console

@@ -2,14 +2,15 @@
 #include "console/hosts/wayland/box_window.h"
 
 #include "console/model/picture.h"
+#include "console/model/title_bar.h"
 
 namespace console::wayland {
 
-BoxWindow::BoxWindow(const Globals& globals, libdecor* decor, const MessageBox& box, int factor,
+BoxWindow::BoxWindow(const Globals& globals, const MessageBox& box, int factor,
                      std::function<void()> closed)
-    : dialog_(box),
-      window_(globals, decor, Toplevel::Kind::box, box.title, dialog_.columns(), dialog_.rows(),
-              factor, Toplevel::Events{std::move(closed), {}}) {
+    : dialog_(box, TitleBar::columns_for(BarButtons::box, box.title)),
+      window_(globals, Toplevel::Kind::box, box.title, dialog_.columns(), dialog_.rows(), factor,
+              Toplevel::Events{std::move(closed), {}}) {
     paint();
 }
 
@@ -28,7 +29,7 @@ std::optional<BoxAnswer> BoxWindow::click(double x, double y) const {
 
 void BoxWindow::paint() {
     const CellArea all{1, dialog_.rows(), 1, dialog_.columns()};
-    paint_cells(dialog_.screen(), {}, all, window_.picture(), window_.picture_pitch());
+    paint_cell_colours(dialog_.screen(), {}, all, window_.picture(), window_.picture_pitch());
     window_.mark_changed(all);
     window_.show();
 }

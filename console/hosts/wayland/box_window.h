@@ -7,7 +7,6 @@
 #include "console/hosts/wayland/surface.h"
 #include "console/model/message_box.h"
 
-struct libdecor;
 struct wl_surface;
 
 namespace console::wayland {
@@ -15,13 +14,15 @@ namespace console::wayland {
 class Globals;
 
 // The message box as a window of its own with no parent, as the Windows box has no owner:
-// libdecor's frame titled like the box, the box's screen drawn at the main window's factor,
-// answered by the keys and clicks aimed at it. Where it goes, whether it stays above and
-// whether it gets the keyboard is the compositor's choice.
+// titled like the box, the box's screen drawn at the main window's factor, answered by the keys
+// and clicks aimed at it. Its frame is the main window's kind: the compositor's, or its own
+// title bar with the title and a close button only, for which the box is widened. Where it goes,
+// whether it stays above and whether it gets the keyboard is the compositor's choice.
 class BoxWindow {
 public:
-    // `closed` runs when the box's window is closed (its frame's close button).
-    BoxWindow(const Globals& globals, libdecor* decor, const MessageBox& box, int factor,
+    // `closed` runs when the box's window is closed (its bar's close button, or the
+    // compositor's close).
+    BoxWindow(const Globals& globals, const MessageBox& box, int factor,
               std::function<void()> closed);
 
     wl_surface* surface() const { return window_.surface(); }

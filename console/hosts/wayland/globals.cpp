@@ -4,6 +4,8 @@
 #include <fractional-scale-v1-client-protocol.h>
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
+#include <xdg-decoration-unstable-v1-client-protocol.h>
+#include <xdg-shell-client-protocol.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +19,8 @@ constexpr std::uint32_t compositor_version = 4;
 // The output's scale and its done event came with the second.
 constexpr std::uint32_t output_version = 2;
 constexpr std::uint32_t seat_version = 5;  // wl_keyboard.repeat_info.
+// The tiled states came with the second; the window answers every event of the fifth.
+constexpr std::uint32_t window_manager_version = 5;
 
 }  // namespace
 
@@ -30,6 +34,8 @@ Globals::Globals(wl_display* display, Callbacks callbacks)
 Globals::~Globals() {
     // The seats went with the host's Seats, before the globals.
     for (const auto& [output, known] : outputs_) wl_output_destroy(output);
+    if (decoration_manager_) zxdg_decoration_manager_v1_destroy(decoration_manager_);
+    if (window_manager_) xdg_wm_base_destroy(window_manager_);
     if (fractional_scale_) wp_fractional_scale_manager_v1_destroy(fractional_scale_);
     if (viewporter_) wp_viewporter_destroy(viewporter_);
     if (shm_) wl_shm_destroy(shm_);
@@ -81,8 +87,14 @@ void Globals::on_global(void* data, wl_registry* registry, std::uint32_t name,
     } else if (is(wp_fractional_scale_manager_v1_interface) && !self->fractional_scale_) {
         self->fractional_scale_ = static_cast<wp_fractional_scale_manager_v1*>(
             wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
-    } else if (std::strcmp(interface, "xdg_wm_base") == 0) {
-        self->window_manager_ = true;
+    } else if (is(xdg_wm_base_interface) && !self->window_manager_) {
+        static const xdg_wm_base_listener window_manager_listener = {&Globals::on_ping};
+        self->window_manager_ = static_cast<xdg_wm_base*>(wl_registry_bind(
+            registry, name, &xdg_wm_base_interface, std::min(version, window_manager_version)));
+        xdg_wm_base_add_listener(self->window_manager_, &window_manager_listener, self);
+    } else if (is(zxdg_decoration_manager_v1_interface) && !self->decoration_manager_) {
+        self->decoration_manager_ = static_cast<zxdg_decoration_manager_v1*>(
+            wl_registry_bind(registry, name, &zxdg_decoration_manager_v1_interface, 1));
     } else if (is(wl_output_interface) && version >= output_version) {
         auto* output = static_cast<wl_output*>(
             wl_registry_bind(registry, name, &wl_output_interface, output_version));
@@ -116,6 +128,11 @@ void Globals::on_output_scale(void* data, wl_output* output, std::int32_t scale)
     auto* self = static_cast<Globals*>(data);
     if (const auto known = self->outputs_.find(output); known != self->outputs_.end())
         known->second.scale = std::max(1, scale);
+}
+
+void Globals::on_ping(void*, xdg_wm_base* window_manager, std::uint32_t serial) {
+    // A client that does not answer is one the compositor may offer to kill.
+    xdg_wm_base_pong(window_manager, serial);
 }
 
 void Globals::on_output_done(void* data, wl_output*) {

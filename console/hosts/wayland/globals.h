@@ -15,6 +15,8 @@ struct wl_seat;
 struct wl_shm;
 struct wp_fractional_scale_manager_v1;
 struct wp_viewporter;
+struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
 
 namespace console::wayland {
 
@@ -45,6 +47,9 @@ public:
     wl_shm* shm() const { return shm_; }
     wp_viewporter* viewporter() const { return viewporter_; }
     wp_fractional_scale_manager_v1* fractional_scale() const { return fractional_scale_; }
+    xdg_wm_base* window_manager() const { return window_manager_; }
+    // Where the compositor offers to draw the windows' frames; null where it offers none.
+    zxdg_decoration_manager_v1* decoration_manager() const { return decoration_manager_; }
     // An output's whole scale, 1 until it said otherwise; 0 for an output not known.
     int output_scale(wl_output* output) const;
     // The largest scale of all outputs, for a surface that is on none yet.
@@ -60,6 +65,7 @@ private:
     static void on_global_remove(void* data, wl_registry* registry, std::uint32_t name);
     static void on_output_scale(void* data, wl_output* output, std::int32_t scale);
     static void on_output_done(void* data, wl_output* output);
+    static void on_ping(void* data, xdg_wm_base* window_manager, std::uint32_t serial);
 
     wl_display* display_;
     Callbacks callbacks_;
@@ -68,7 +74,8 @@ private:
     wl_shm* shm_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
     wp_fractional_scale_manager_v1* fractional_scale_ = nullptr;
-    bool window_manager_ = false;  // xdg_wm_base, which libdecor binds for itself.
+    xdg_wm_base* window_manager_ = nullptr;
+    zxdg_decoration_manager_v1* decoration_manager_ = nullptr;
     std::map<wl_output*, Output> outputs_;
     std::set<std::uint32_t> seats_;  // The names of the seats handed to the host.
 };

@@ -222,7 +222,7 @@ void Seat::show_cursor(std::uint32_t serial) {
 void Seat::on_pointer_enter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface,
                             wl_fixed_t x, wl_fixed_t y) {
     auto* self = static_cast<Seat*>(data);
-    // The frame's own surfaces are libdecor's, which sets its cursors there itself.
+    // The cursor surface is the seat's own, and the compositor's frame is the compositor's.
     if (!surface || !self->listener_.owns(surface)) {
         self->pointer_focus_ = nullptr;
         return;
@@ -230,25 +230,37 @@ void Seat::on_pointer_enter(void* data, wl_pointer*, std::uint32_t serial, wl_su
     self->pointer_focus_ = surface;
     self->pointer_x_ = wl_fixed_to_double(x);
     self->pointer_y_ = wl_fixed_to_double(y);
+    // The same arrow over the title bar as over the picture: the window is moved, never
+    // resized.
     self->show_cursor(serial);
+    self->listener_.pointer_moved(*self, surface, self->pointer_x_, self->pointer_y_);
 }
 
 void Seat::on_pointer_leave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
-    static_cast<Seat*>(data)->pointer_focus_ = nullptr;
+    auto* self = static_cast<Seat*>(data);
+    wl_surface* left = self->pointer_focus_;
+    self->pointer_focus_ = nullptr;
+    if (left) self->listener_.pointer_left(*self, left);
 }
 
 void Seat::on_motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
     auto* self = static_cast<Seat*>(data);
     self->pointer_x_ = wl_fixed_to_double(x);
     self->pointer_y_ = wl_fixed_to_double(y);
+    if (self->pointer_focus_)
+        self->listener_.pointer_moved(*self, self->pointer_focus_, self->pointer_x_,
+                                      self->pointer_y_);
 }
 
-void Seat::on_button(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
-                     std::uint32_t state) {
+void Seat::on_button(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t,
+                     std::uint32_t button, std::uint32_t state) {
     auto* self = static_cast<Seat*>(data);
-    if (!self->pointer_focus_ || button != BTN_LEFT || state != WL_POINTER_BUTTON_STATE_RELEASED)
-        return;
-    self->listener_.clicked(*self, self->pointer_focus_, self->pointer_x_, self->pointer_y_);
+    if (!self->pointer_focus_) return;
+    const PointerButton which = button == BTN_LEFT    ? PointerButton::left
+                                : button == BTN_RIGHT ? PointerButton::right
+                                                      : PointerButton::other;
+    self->listener_.pointer_button(*self, self->pointer_focus_, self->pointer_x_, self->pointer_y_,
+                                   which, state == WL_POINTER_BUTTON_STATE_PRESSED, serial);
 }
 
 }  // namespace console::wayland

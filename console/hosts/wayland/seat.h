@@ -5,6 +5,7 @@
 
 #include "console/hosts/linux/keyboard.h"
 #include "console/hosts/wayland/key_repeat.h"
+#include "console/hosts/wayland/surface.h"
 
 struct wl_keyboard;
 struct wl_pointer;
@@ -27,9 +28,14 @@ public:
     // A key went down (or repeats) on the surface that has this seat's keyboard; `keycode` is
     // xkbcommon's. True when the key may repeat while held.
     virtual bool key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) = 0;
-    // The first button went up at a point of the surface, in the surface's units.
-    virtual void clicked(Seat& seat, wl_surface* surface, double x, double y) = 0;
-    // Whether the surface is one of the host's own (the frame's decorations are libdecor's).
+    // The pointer came onto a point of the surface or moved there, in the surface's units.
+    virtual void pointer_moved(Seat& seat, wl_surface* surface, double x, double y) = 0;
+    virtual void pointer_left(Seat& seat, wl_surface* surface) = 0;
+    // A button went down or up at the pointer's point of the surface; `serial` is the event's,
+    // which a request to move the window or open its menu names.
+    virtual void pointer_button(Seat& seat, wl_surface* surface, double x, double y,
+                                PointerButton button, bool pressed, std::uint32_t serial) = 0;
+    // Whether the surface is one of the host's own.
     virtual bool owns(wl_surface* surface) const = 0;
 
 protected:
@@ -46,6 +52,7 @@ public:
     Seat(const Seat&) = delete;
     Seat& operator=(const Seat&) = delete;
 
+    wl_seat* seat() const { return seat_; }
     // What the keys mean, from the keymap the compositor sent.
     xkb::Keyboard& keyboard() { return keyboard_; }
     const KeyRepeat& repeat() const { return repeat_; }

@@ -2,45 +2,49 @@
 #include "console/hosts/wayland/surface.h"
 
 #include <fractional-scale-v1-client-protocol.h>
-#include <libdecor.h>
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
+#include <xdg-decoration-unstable-v1-client-protocol.h>
+#include <xdg-shell-client-protocol.h>
 
 #include <algorithm>
 #include <climits>
+#include <span>
 
 #include "console/hosts/wayland/globals.h"
 #include "console/hosts/wayland/shm_buffer.h"
 
 namespace console::wayland {
 
-Toplevel::Toplevel(const Globals& globals, libdecor* decor, Kind kind, const std::string& title,
-                   int columns, int rows, std::optional<int> factor, Events events)
+static_assert(toplevel_state::maximized == XDG_TOPLEVEL_STATE_MAXIMIZED);
+static_assert(toplevel_state::fullscreen == XDG_TOPLEVEL_STATE_FULLSCREEN);
+static_assert(toplevel_state::activated == XDG_TOPLEVEL_STATE_ACTIVATED);
+static_assert(toplevel_state::tiled_left == XDG_TOPLEVEL_STATE_TILED_LEFT);
+static_assert(toplevel_state::tiled_bottom == XDG_TOPLEVEL_STATE_TILED_BOTTOM);
+
+Toplevel::Toplevel(const Globals& globals, Kind kind, const std::string& title, int columns,
+                   int rows, std::optional<int> factor, Events events)
     : globals_(globals),
       events_(std::move(events)),
+      kind_(kind),
       width_(columns * cell_width),
       height_(rows * cell_height),
       fixed_factor_(factor),
-      picture_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {
+      picture_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0),
+      bar_(kind == Kind::box ? BarButtons::box : BarButtons::window, title, columns),
+      bar_pixels_(static_cast<std::size_t>(bar_.width()) * title_bar_height, 0) {
     static const wl_surface_listener surface_listener = {&Toplevel::on_enter, &Toplevel::on_leave};
     static const wp_fractional_scale_v1_listener fractional_listener = {
         &Toplevel::on_preferred_scale};
-    static libdecor_frame_interface frame_interface = {
-        &Toplevel::on_configure,
+    static const xdg_surface_listener xdg_listener = {&Toplevel::on_surface_configure};
+    static const xdg_toplevel_listener toplevel_listener = {
+        &Toplevel::on_toplevel_configure,
         &Toplevel::on_close,
-        &Toplevel::on_commit,
-        [](libdecor_frame*, const char*, void*) {},
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
+        [](void*, xdg_toplevel*, std::int32_t, std::int32_t) {},  // The bounds: it keeps its size.
+        [](void*, xdg_toplevel*, wl_array*) {},
     };
+    static const zxdg_toplevel_decoration_v1_listener decoration_listener = {
+        &Toplevel::on_decoration_configure};
     surface_ = wl_compositor_create_surface(globals_.compositor());
     wl_surface_add_listener(surface_, &surface_listener, this);
     // A fractional scale is of use only where a viewport can give the surface its size.
@@ -50,24 +54,35 @@ Toplevel::Toplevel(const Globals& globals, libdecor* decor, Kind kind, const std
             globals_.fractional_scale(), surface_);
         wp_fractional_scale_v1_add_listener(fractional_, &fractional_listener, this);
     }
+    xdg_surface_ = xdg_wm_base_get_xdg_surface(globals_.window_manager(), surface_);
+    xdg_surface_add_listener(xdg_surface_, &xdg_listener, this);
+    toplevel_ = xdg_surface_get_toplevel(xdg_surface_);
+    xdg_toplevel_add_listener(toplevel_, &toplevel_listener, this);
+    xdg_toplevel_set_title(toplevel_, title.c_str());
+    xdg_toplevel_set_app_id(toplevel_, PERSONAL_PAGE_APP_ID);
+    // The compositor's frame where it offers one: it looks like every other window's there. Its
+    // answer comes with the first configure, before any buffer.
+    if (globals_.decoration_manager()) {
+        decoration_object_ = zxdg_decoration_manager_v1_get_toplevel_decoration(
+            globals_.decoration_manager(), toplevel_);
+        zxdg_toplevel_decoration_v1_add_listener(decoration_object_, &decoration_listener, this);
+        zxdg_toplevel_decoration_v1_set_mode(decoration_object_,
+                                             ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+        decoration_ = Decoration::asked;
+    }
+    bar_.paint(bar_look_, bar_pixels_.data(), bar_.width());
     apply(wanted_layout());
-    frame_ = libdecor_decorate(decor, surface_, &frame_interface, this);
-    libdecor_frame_set_title(frame_, title.c_str());
-    libdecor_frame_set_app_id(frame_, PERSONAL_PAGE_APP_ID);
-    // The window keeps its size: it is neither resized by dragging nor maximised. A box's
-    // frame has only its close button, which leaves its title the room there is.
-    libdecor_frame_unset_capabilities(
-        frame_, kind == Kind::box ? static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE |
-                                                                       LIBDECOR_ACTION_MINIMIZE |
-                                                                       LIBDECOR_ACTION_FULLSCREEN)
-                                  : LIBDECOR_ACTION_RESIZE);
-    keep_size(true);
-    libdecor_frame_map(frame_);
+    keep_size();
+    // The first commit carries no buffer: the compositor answers it with the first configure.
+    wl_surface_commit(surface_);
 }
 
 Toplevel::~Toplevel() {
     if (frame_callback_) wl_callback_destroy(frame_callback_);
-    if (frame_) libdecor_frame_unref(frame_);
+    // The decoration goes before its toplevel, the toplevel before its surface.
+    if (decoration_object_) zxdg_toplevel_decoration_v1_destroy(decoration_object_);
+    if (toplevel_) xdg_toplevel_destroy(toplevel_);
+    if (xdg_surface_) xdg_surface_destroy(xdg_surface_);
     buffers_.clear();
     if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
     if (viewport_) wp_viewport_destroy(viewport_);
@@ -95,7 +110,7 @@ Scale Toplevel::scale() const {
 SurfaceLayout Toplevel::wanted_layout() const {
     if (full_screen_ && full_width_ > 0 && full_height_ > 0)
         return filled_layout(scale(), width_, height_, full_width_, full_height_);
-    return fitted_layout(scale(), width_, height_, factor());
+    return fitted_layout(scale(), width_, height_, factor(), has_own_bar() ? title_bar_height : 0);
 }
 
 bool Toplevel::apply(const SurfaceLayout& layout) {
@@ -105,6 +120,7 @@ bool Toplevel::apply(const SurfaceLayout& layout) {
     for (Held& held : buffers_) held.slot = -1;
     std::erase_if(buffers_, [](const Held& held) { return held.released || !held.buffer; });
     ring_.reset();
+    bar_in_slot_ = {};
     whole_damage_ = true;
     pending_ = CellArea{};
     commit_due_ = true;
@@ -118,68 +134,78 @@ bool Toplevel::apply(const SurfaceLayout& layout) {
     return true;
 }
 
-void Toplevel::keep_size(bool fixed) {
+void Toplevel::keep_size() {
     // A window whose least size is its largest may be refused full screen: the limits are
-    // lifted while it is full screen.
-    const int w = fixed ? layout_.surface_width : 0, h = fixed ? layout_.surface_height : 0;
-    libdecor_frame_set_min_content_size(frame_, w, h);
-    libdecor_frame_set_max_content_size(frame_, w, h);
+    // lifted while it is full screen. The window's geometry is the whole surface, its own bar
+    // included.
+    const std::array<int, 2> wanted =
+        full_screen_ ? std::array<int, 2>{0, 0}
+                     : std::array<int, 2>{layout_.surface_width, layout_.surface_height};
+    if (wanted == limits_) return;
+    limits_ = wanted;
+    xdg_toplevel_set_min_size(toplevel_, wanted[0], wanted[1]);
+    xdg_toplevel_set_max_size(toplevel_, wanted[0], wanted[1]);
 }
 
 void Toplevel::relayout() {
     const SurfaceLayout before = layout_;
     if (!apply(wanted_layout())) return;
-    if (configured_ && !full_screen_ &&
-        (before.surface_width != layout_.surface_width ||
-         before.surface_height != layout_.surface_height)) {
-        keep_size(true);
-        libdecor_state* state = libdecor_state_new(layout_.surface_width, layout_.surface_height);
-        libdecor_frame_commit(frame_, state, nullptr);
-        libdecor_state_free(state);
-    }
+    keep_size();
     if (events_.factor_changed && before.factor != layout_.factor) events_.factor_changed();
     show();
 }
 
-void Toplevel::on_configure(libdecor_frame* frame, libdecor_configuration* configuration,
-                            void* data) {
+void Toplevel::on_toplevel_configure(void* data, xdg_toplevel*, std::int32_t width,
+                                     std::int32_t height, wl_array* states) {
     auto* self = static_cast<Toplevel*>(data);
-    libdecor_window_state state_flags = LIBDECOR_WINDOW_STATE_NONE;
-    const bool known = libdecor_configuration_get_window_state(configuration, &state_flags);
-    const bool full = known && (state_flags & LIBDECOR_WINDOW_STATE_FULLSCREEN);
-    int width = 0, height = 0;
-    if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height))
-        width = height = 0;
-    const bool was_full = self->full_screen_;
+    self->pending_width_ = width;
+    self->pending_height_ = height;
+    const auto* first = static_cast<const std::uint32_t*>(states->data);
+    self->pending_states_.assign(first, first + states->size / sizeof(std::uint32_t));
+}
+
+void Toplevel::on_decoration_configure(void* data, zxdg_toplevel_decoration_v1*,
+                                       std::uint32_t mode) {
+    // The compositor may refuse its frame, now or later: the window then draws its own.
+    static_cast<Toplevel*>(data)->pending_decoration_ =
+        mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE ? Decoration::server_side
+                                                             : Decoration::client_side;
+}
+
+void Toplevel::on_surface_configure(void* data, xdg_surface* surface, std::uint32_t serial) {
+    // The toplevel's and the decoration's events before this one are one change, taken now.
+    auto* self = static_cast<Toplevel*>(data);
+    const ToplevelStates states = toplevel_states(self->pending_states_);
     const int factor_before = self->layout_.factor;
-    self->full_screen_ = full;
-    if (full && width > 0 && height > 0) {
-        self->full_width_ = width;
-        self->full_height_ = height;
+    self->full_screen_ = states.full_screen;
+    if (states.full_screen && self->pending_width_ > 0 && self->pending_height_ > 0) {
+        self->full_width_ = self->pending_width_;
+        self->full_height_ = self->pending_height_;
     }
-    // Maximised anyway (a double click on the title, say): it is put back.
-    if (known && !full && (state_flags & LIBDECOR_WINDOW_STATE_MAXIMIZED))
-        libdecor_frame_unset_maximized(frame);
+    // Maximised anyway (by the compositor's own frame, say): it is put back. Tiled, it keeps
+    // its size all the same.
+    if (states.maximized && !states.full_screen) xdg_toplevel_unset_maximized(self->toplevel_);
+    if (self->pending_decoration_) {
+        self->decoration_ = *self->pending_decoration_;
+        self->pending_decoration_.reset();
+    }
+    BarLook look = self->bar_look_;
+    look.active = states.activated;
+    self->set_bar_look(look);
     self->apply(self->wanted_layout());
-    if (was_full && !full) self->keep_size(true);
-    libdecor_state* state =
-        libdecor_state_new(self->layout_.surface_width, self->layout_.surface_height);
-    libdecor_frame_commit(frame, state, configuration);
-    libdecor_state_free(state);
+    self->keep_size();
+    xdg_surface_ack_configure(surface, serial);
     self->configured_ = true;
     self->commit_due_ = true;
-    if (self->events_.factor_changed && factor_before != self->layout_.factor && !full)
+    if (self->events_.factor_changed && factor_before != self->layout_.factor &&
+        !self->full_screen_)
         self->events_.factor_changed();
     self->show();
 }
 
-void Toplevel::on_close(libdecor_frame*, void* data) {
+void Toplevel::on_close(void* data, xdg_toplevel*) {
     auto* self = static_cast<Toplevel*>(data);
     if (self->events_.close) self->events_.close();
-}
-
-void Toplevel::on_commit(libdecor_frame*, void* data) {
-    wl_surface_commit(static_cast<Toplevel*>(data)->surface_);
 }
 
 void Toplevel::on_enter(void* data, wl_surface*, wl_output* output) {
@@ -207,16 +233,76 @@ void Toplevel::on_preferred_scale(void* data, wp_fractional_scale_v1*, std::uint
 }
 
 void Toplevel::toggle_full_screen() {
+    if (kind_ == Kind::box) return;
     if (full_screen_) {
-        libdecor_frame_unset_fullscreen(frame_);
+        xdg_toplevel_unset_fullscreen(toplevel_);
     } else {
-        keep_size(false);
-        libdecor_frame_set_fullscreen(frame_, nullptr);
+        // The limits go first, or the compositor may find that the window cannot fill a screen.
+        limits_ = {0, 0};
+        xdg_toplevel_set_min_size(toplevel_, 0, 0);
+        xdg_toplevel_set_max_size(toplevel_, 0, 0);
+        wl_surface_commit(surface_);
+        xdg_toplevel_set_fullscreen(toplevel_, nullptr);
     }
 }
 
 std::optional<PicturePoint> Toplevel::point(double x, double y) const {
     return picture_point(layout_, width_, height_, x, y);
+}
+
+BarPart Toplevel::bar_part(double x, double y) const {
+    if (!has_own_bar()) return BarPart::nothing;
+    const std::optional<PicturePoint> at = bar_point(layout_, x, y);
+    return at ? bar_.part_at(at->x, at->y, layout_.factor) : BarPart::nothing;
+}
+
+void Toplevel::set_bar_look(BarLook look) {
+    if (look == bar_look_) return;
+    bar_look_ = look;
+    bar_.paint(bar_look_, bar_pixels_.data(), bar_.width());
+    ++bar_generation_;
+}
+
+void Toplevel::pointer_moved(double x, double y) {
+    const BarPart part = bar_part(x, y);
+    BarLook look = bar_look_;
+    look.lit = TitleBar::enabled(part) ? part : BarPart::nothing;
+    set_bar_look(look);
+    show();
+}
+
+void Toplevel::pointer_left() {
+    armed_ = BarPart::nothing;
+    BarLook look = bar_look_;
+    look.lit = BarPart::nothing;
+    set_bar_look(look);
+    show();
+}
+
+bool Toplevel::pointer_button(wl_seat* seat, std::uint32_t serial, PointerButton button,
+                              bool pressed, double x, double y) {
+    const BarPart part = bar_part(x, y);
+    if (part == BarPart::nothing) {
+        armed_ = BarPart::nothing;
+        return false;
+    }
+    if (button == PointerButton::right && pressed) {
+        // The window geometry starts at the surface's corner.
+        xdg_toplevel_show_window_menu(toplevel_, seat, serial, static_cast<std::int32_t>(x),
+                                      static_cast<std::int32_t>(y));
+    } else if (button == PointerButton::left && pressed) {
+        // A press on the title moves the window at once; a second one of a double click only
+        // moves it again: the window keeps its size.
+        armed_ = TitleBar::enabled(part) ? part : BarPart::nothing;
+        if (part == BarPart::title) xdg_toplevel_move(toplevel_, seat, serial);
+    } else if (button == PointerButton::left && !pressed) {
+        const BarPart pressed_on = armed_;
+        armed_ = BarPart::nothing;
+        // A button acts only for a press and a release on it, as a Windows window's does.
+        if (pressed_on == part && part == BarPart::minimise) xdg_toplevel_set_minimized(toplevel_);
+        if (pressed_on == part && part == BarPart::close && events_.close) events_.close();
+    }
+    return true;
 }
 
 void Toplevel::mark_changed(CellArea cells) {
@@ -247,6 +333,21 @@ ShmBuffer* Toplevel::buffer_for(int slot) {
     return buffers_.back().buffer.get();
 }
 
+void Toplevel::paint_bar_into(ShmBuffer& buffer) {
+    const Rect drawn =
+        enlarge(bar_pixels_.data(), bar_.width(),
+                {0, 0, std::min(bar_.width(), width_), title_bar_height}, {layout_.factor, 0, 0},
+                buffer.pixels(), layout_.buffer_width, layout_.buffer_width, layout_.bar);
+    // Where a fractional scale leaves the buffer a pixel wider than the bar, the bar's last
+    // column goes on to the edge.
+    if (drawn.empty()) return;
+    for (int y = 0; y < drawn.bottom(); ++y) {
+        std::uint32_t* row =
+            buffer.pixels() + static_cast<std::ptrdiff_t>(y) * layout_.buffer_width;
+        std::fill(row + drawn.right(), row + layout_.buffer_width, row[drawn.right() - 1]);
+    }
+}
+
 void Toplevel::paint_into(ShmBuffer& buffer, int slot, std::optional<CellArea> cells) {
     if (ring_.fresh(slot))
         std::fill(buffer.pixels(),
@@ -256,12 +357,18 @@ void Toplevel::paint_into(ShmBuffer& buffer, int slot, std::optional<CellArea> c
     if (cells)
         enlarge(picture_.data(), width_, cell_pixels(*cells), placement(layout_), buffer.pixels(),
                 layout_.buffer_width, layout_.buffer_width, layout_.buffer_height);
+    std::uint64_t& in_slot = bar_in_slot_[static_cast<std::size_t>(slot)];
+    if (layout_.bar > 0 && in_slot != bar_generation_) {
+        paint_bar_into(buffer);
+        in_slot = bar_generation_;
+    }
 }
 
 void Toplevel::show() {
     // Buffers of an older layout that the compositor gave back are of no further use.
     std::erase_if(buffers_, [](const Held& held) { return held.slot < 0 && held.released; });
-    if (!configured_ || (!pending_ && !commit_due_)) return;
+    const bool bar_due = layout_.bar > 0 && bar_committed_ != bar_generation_;
+    if (!configured_ || (!pending_ && !commit_due_ && !bar_due)) return;
     // The compositor has not shown the last frame yet: this one follows its callback.
     if (frame_callback_ && !commit_due_) return;
     const std::optional<int> slot = ring_.acquire();
@@ -272,10 +379,19 @@ void Toplevel::show() {
     wl_surface_attach(surface_, buffer->buffer(), 0, 0);
     if (whole_damage_) {
         wl_surface_damage_buffer(surface_, 0, 0, INT32_MAX, INT32_MAX);
-    } else if (pending_) {
-        const Rect area = placed(cell_pixels(*pending_), placement(layout_), layout_.buffer_width,
-                                 layout_.buffer_height);
-        wl_surface_damage_buffer(surface_, area.x, area.y, area.width, area.height);
+    } else {
+        if (pending_) {
+            const Rect area = placed(cell_pixels(*pending_), placement(layout_),
+                                     layout_.buffer_width, layout_.buffer_height);
+            wl_surface_damage_buffer(surface_, area.x, area.y, area.width, area.height);
+        }
+        if (bar_due) wl_surface_damage_buffer(surface_, 0, 0, layout_.buffer_width, layout_.bar);
+    }
+    // The window's geometry is the bar and the picture: the whole surface.
+    const std::array<int, 2> geometry{layout_.surface_width, layout_.surface_height};
+    if (geometry != geometry_) {
+        geometry_ = geometry;
+        xdg_surface_set_window_geometry(xdg_surface_, 0, 0, geometry[0], geometry[1]);
     }
     if (!frame_callback_) {
         static const wl_callback_listener frame_listener = {&Toplevel::on_frame_done};
@@ -286,6 +402,7 @@ void Toplevel::show() {
     has_shown_ = true;
     ring_.committed(*slot, pending_);
     pending_.reset();
+    bar_committed_ = bar_generation_;
     whole_damage_ = false;
     commit_due_ = false;
 }

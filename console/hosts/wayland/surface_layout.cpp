@@ -28,10 +28,11 @@ int picture_factor(Scale scale) {
     return std::max(1, scale.output);
 }
 
-SurfaceLayout fitted_layout(Scale scale, int width, int height, int factor) {
+SurfaceLayout fitted_layout(Scale scale, int width, int height, int factor, int bar_height) {
     SurfaceLayout layout;
     layout.factor = factor;
-    const int wide = width * factor, high = height * factor;
+    layout.bar = bar_height * factor;
+    const int wide = width * factor, high = height * factor + layout.bar;
     if (scale.fractional > 0) {
         layout.viewport = true;
         layout.surface_width = units_holding(wide, scale.fractional);
@@ -48,9 +49,11 @@ SurfaceLayout fitted_layout(Scale scale, int width, int height, int factor) {
         layout.buffer_width = layout.surface_width * units;
         layout.buffer_height = layout.surface_height * units;
     }
+    // Below a bar the picture stands right under it and at its left end, so that no line of
+    // black comes between them; what a fractional scale leaves over is below and right of it.
     const Placement at = centred(layout.buffer_width, layout.buffer_height, factor, width, height);
-    layout.left = at.left;
-    layout.top = at.top;
+    layout.left = layout.bar > 0 ? 0 : at.left;
+    layout.top = layout.bar > 0 ? layout.bar : at.top;
     return layout;
 }
 
@@ -76,16 +79,40 @@ SurfaceLayout filled_layout(Scale scale, int width, int height, int surface_widt
     return layout;
 }
 
-std::optional<PicturePoint> picture_point(const SurfaceLayout& layout, int width, int height,
-                                          double surface_x, double surface_y) {
+namespace {
+
+// The buffer's pixel under a point of the surface: buffer pixels per unit of the surface, which
+// the viewport may make fractional.
+std::optional<PicturePoint> buffer_point(const SurfaceLayout& layout, double surface_x,
+                                         double surface_y) {
     if (layout.surface_width <= 0 || layout.surface_height <= 0) return std::nullopt;
-    // Buffer pixels per unit of the surface, which the viewport may make fractional.
     const double across = static_cast<double>(layout.buffer_width) / layout.surface_width;
     const double down = static_cast<double>(layout.buffer_height) / layout.surface_height;
-    const double x = std::floor((surface_x * across - layout.left) / layout.factor);
-    const double y = std::floor((surface_y * down - layout.top) / layout.factor);
+    return PicturePoint{static_cast<int>(std::floor(surface_x * across)),
+                        static_cast<int>(std::floor(surface_y * down))};
+}
+
+int floor_div(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+}  // namespace
+
+std::optional<PicturePoint> picture_point(const SurfaceLayout& layout, int width, int height,
+                                          double surface_x, double surface_y) {
+    const std::optional<PicturePoint> at = buffer_point(layout, surface_x, surface_y);
+    if (!at) return std::nullopt;
+    const int x = floor_div(at->x - layout.left, layout.factor);
+    const int y = floor_div(at->y - layout.top, layout.factor);
     if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
-    return PicturePoint{static_cast<int>(x), static_cast<int>(y)};
+    return PicturePoint{x, y};
+}
+
+std::optional<PicturePoint> bar_point(const SurfaceLayout& layout, double surface_x,
+                                      double surface_y) {
+    const std::optional<PicturePoint> at = buffer_point(layout, surface_x, surface_y);
+    if (!at || at->y < 0 || at->y >= layout.bar) return std::nullopt;
+    return PicturePoint{at->x - layout.left, at->y};
 }
 
 }  // namespace console::wayland

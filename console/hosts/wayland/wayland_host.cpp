@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The Wayland host: the window, its picture, its keys and the message box, on the main thread.
-#include <libdecor.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -54,8 +53,13 @@ private:
     void keyboard_entered(Seat&, wl_surface*) override {}
     void keyboard_left(Seat&, wl_surface*) override {}
     bool key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) override;
-    void clicked(Seat& seat, wl_surface* surface, double x, double y) override;
+    void pointer_moved(Seat& seat, wl_surface* surface, double x, double y) override;
+    void pointer_left(Seat& seat, wl_surface* surface) override;
+    void pointer_button(Seat& seat, wl_surface* surface, double x, double y, PointerButton button,
+                        bool pressed, std::uint32_t serial) override;
     bool owns(wl_surface* surface) const override;
+    // The window (the main one or the box's) whose surface that is; null for none.
+    Toplevel* window_of(wl_surface* surface);
 
     void wait();
     void read_repeat_timer();
@@ -71,7 +75,6 @@ private:
     bool connected_ = true;
     linux_hosts::EventLoop loop_;
     std::unique_ptr<Globals> globals_;
-    libdecor* decor_ = nullptr;
     std::unique_ptr<Toplevel> window_;
     std::map<std::uint32_t, std::unique_ptr<Seat>> seats_;
     Fd timer_fd_;
@@ -84,28 +87,11 @@ private:
     std::unique_ptr<RunningProgram> running_;
 };
 
-libdecor_interface decor_interface = {
-    [](libdecor*, libdecor_error, const char* message) {
-        std::fprintf(stderr, "The window's frame failed: %s\n", message);
-    },
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
-
 WaylandHost::~WaylandHost() {
     running_.reset();
     closed_box_.reset();
     box_.reset();
     window_.reset();
-    if (decor_) libdecor_unref(decor_);
     // The seats are the host's and go before the globals that announced them.
     seats_.clear();
     globals_.reset();
@@ -140,11 +126,6 @@ bool WaylandHost::open(std::string& why) {
         return false;
     }
     if (why = globals_->missing(); !why.empty()) return false;
-    decor_ = libdecor_new(display_, &decor_interface);
-    if (!decor_) {
-        why = "libdecor could not be started";
-        return false;
-    }
     return true;
 }
 
@@ -156,8 +137,8 @@ int WaylandHost::run(const Program& program) {
         if (box_) box_->window().set_factor(window_->factor());
     };
     window_ =
-        std::make_unique<Toplevel>(*globals_, decor_, Toplevel::Kind::window, "Untitled",
-                                   screen_columns, screen_rows, std::nullopt, std::move(events));
+        std::make_unique<Toplevel>(*globals_, Toplevel::Kind::window, "Untitled", screen_columns,
+                                   screen_rows, std::nullopt, std::move(events));
     while (!loop_.ended()) {
         take_box_request();
         paint();
@@ -273,8 +254,26 @@ bool WaylandHost::key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) {
            down.action != KeyAction::full_screen;
 }
 
-void WaylandHost::clicked(Seat&, wl_surface* surface, double x, double y) {
-    if (!box_ || surface != box_->surface()) return;
+Toplevel* WaylandHost::window_of(wl_surface* surface) {
+    if (window_ && surface == window_->surface()) return window_.get();
+    if (box_ && surface == box_->surface()) return &box_->window();
+    return nullptr;
+}
+
+void WaylandHost::pointer_moved(Seat&, wl_surface* surface, double x, double y) {
+    if (Toplevel* window = window_of(surface)) window->pointer_moved(x, y);
+}
+
+void WaylandHost::pointer_left(Seat&, wl_surface* surface) {
+    if (Toplevel* window = window_of(surface)) window->pointer_left();
+}
+
+void WaylandHost::pointer_button(Seat& seat, wl_surface* surface, double x, double y,
+                                 PointerButton button, bool pressed, std::uint32_t serial) {
+    Toplevel* window = window_of(surface);
+    if (!window || window->pointer_button(seat.seat(), serial, button, pressed, x, y)) return;
+    // Below its bar, the box answers a click (the left button's release) on one of its buttons.
+    if (!box_ || surface != box_->surface() || button != PointerButton::left || pressed) return;
     if (const std::optional<BoxAnswer> answer = box_->click(x, y)) answer_box(*answer);
 }
 
@@ -285,7 +284,8 @@ void WaylandHost::paint() {
     // into its picture counts as shown.
     const BlinkPhase phase = view_.phase(now);
     if (const std::optional<CellArea> area = view_.due(phase)) {
-        paint_cells(view_.screen(), phase, *area, window_->picture(), window_->picture_pitch());
+        paint_cell_colours(view_.screen(), phase, *area, window_->picture(),
+                           window_->picture_pitch());
         LATENCY_PROBE(cells_painted);
         window_->mark_changed(*area);
     }
@@ -302,7 +302,7 @@ void WaylandHost::take_box_request() {
         loop_.answer_box(BoxDialog(*box).answer_on_close());
         return;
     }
-    box_ = std::make_unique<BoxWindow>(*globals_, decor_, *box, window_->factor(), [this] {
+    box_ = std::make_unique<BoxWindow>(*globals_, *box, window_->factor(), [this] {
         if (box_) answer_box(box_->answer_on_close());
     });
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "console/model/picture.h"
+#include "console/model/title_bar.h"
 
 namespace e2e {
 
@@ -16,10 +17,10 @@ namespace {
 using console::picture_height;
 using console::picture_width;
 
-// libdecor's frame where the compositor draws none: a title bar this high above the window,
-// its close button the last this wide of it, in the compositor's units.
-constexpr int title_bar_height = 24;
-constexpr int frame_button_width = 32;
+// The program's own frame where the compositor draws none: a title bar of one row of cells
+// above the window's picture, its close button the last three cells of it, at factor 1.
+constexpr int title_bar_height = 16;
+constexpr int frame_button_width = 24;
 // The pointer, parked at one of the screen's top corners, covers no more of it than this.
 constexpr int pointer_corner = 32;
 
@@ -103,10 +104,37 @@ void WaylandRun::point_at(int x, int y) {
     x_.point_at(screen_, x, y);
 }
 
-void WaylandRun::click_at(int x, int y) {
+void WaylandRun::click_at(int x, int y, int button) {
     point_at(x, y);
-    x_.click(screen_, x, y);
+    x_.click(screen_, x, y, button);
     park_pointer();
+}
+
+void WaylandRun::press_at(int x, int y) {
+    point_at(x, y);
+    x_.press_button(1, true);
+}
+
+void WaylandRun::release_button() {
+    x_.press_button(1, false);
+    park_pointer();
+}
+
+Point WaylandRun::bar_cell(int column) const {
+    if (!place_) throw std::runtime_error("the window was never found");
+    return {place_->x + ((column - 1) * console::cell_width + console::cell_width / 2) * factor_,
+            place_->y - title_bar_height * factor_ / 2};
+}
+
+bool WaylandRun::await_errors(const std::function<bool(const std::string& errors)>& done) {
+    FolderWatch written(scratch(), true);
+    const auto deadline = deadline_after();
+    while (!done(errors())) {
+        if (!program_.running() || !wait_readable({written.fd(), program_.exit_fd()}, deadline))
+            return done(errors());
+        written.drain();
+    }
+    return true;
 }
 
 void WaylandRun::park_pointer() {
@@ -168,8 +196,8 @@ Image WaylandRun::title_bar(Point picture, int width) {
 }
 
 bool WaylandRun::close_button_lit(Point picture, int width) {
-    // The frame lights its close button red under the pointer, whether the window is active or
-    // not, and the title bar has no red otherwise: a quarter of the button's pixels red is lit.
+    // The program's title bar lights its close button red under the pointer, whether the window
+    // is active or not, and has no red otherwise: a quarter of the button's pixels red is lit.
     const Image bar = title_bar(picture, width);
     const int button = std::min(frame_button_width * factor_, bar.width);
     int red = 0;
@@ -190,10 +218,10 @@ std::string WaylandRun::await_frame_drawn() {
 
 std::string WaylandRun::await_frame_drawn(Point picture, int width) {
     // Nothing asks a Wayland client to draw its window again but an event for it. The pointer
-    // coming over the close button of the window's frame is one: the compositor tells the
-    // program, in the order of everything it sent before, and the program's frame shows the
+    // coming over the close button of the window's title bar is one: the compositor tells the
+    // program, in the order of everything it sent before, and the program's bar shows the
     // button lit, and unlit again once the pointer has gone. Only the button is looked at: the
-    // rest of the title bar may change with the keyboard's focus meanwhile.
+    // rest of the title bar may change with the window's activation meanwhile.
     if (!title_bar(picture, width).width) return "no title bar above the window";
     const int f = factor_;
     point_at(picture.x + width * f - frame_button_width * f / 2,
@@ -259,8 +287,13 @@ console::MessageBox box_of(const program_texts::Report& report) {
     return {report.title(), report.text(), console::BoxButtons::yes_no};
 }
 
+console::BoxDialog box_dialog(const console::MessageBox& box) {
+    return console::BoxDialog(box,
+                              console::TitleBar::columns_for(console::BarButtons::box, box.title));
+}
+
 std::optional<Point> WaylandRun::await_box(const console::MessageBox& box) {
-    const console::BoxDialog dialog(box);
+    const console::BoxDialog dialog = box_dialog(box);
     const Image expected = picture_of(dialog.screen(), dialog.columns(), dialog.rows());
     std::optional<Point> found;
     x_.await(
@@ -280,7 +313,7 @@ std::string WaylandRun::answer_box(const program_texts::Report& report, BoxReply
 std::string WaylandRun::answer_box(const console::MessageBox& box, BoxReply reply) {
     const std::optional<Point> at = await_box(box);
     if (!at) return "no box titled \"" + box.title + "\" showed its text; stderr: " + errors();
-    const console::BoxDialog dialog(box);
+    const console::BoxDialog dialog = box_dialog(box);
     const int f = factor_;
     switch (reply) {
         case BoxReply::enter:

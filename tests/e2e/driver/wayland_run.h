@@ -59,8 +59,8 @@ public:
     void type_letter(char32_t letter) override;
     std::string page_location(const std::string& name) const override;
     std::vector<std::string> new_files() const override;
-    // The close button of the window's frame, which libdecor draws where the compositor draws
-    // none, above the window's right end.
+    // The close button of the window's own title bar, which the program draws where the
+    // compositor draws no frame, above the window's right end.
     void close() override;
     // A key (after a click into the box's margin has given it the keyboard), a click on one of
     // its buttons, or its frame's close button.
@@ -85,12 +85,26 @@ public:
 
     std::string differences() override;
 
+    // The pointer at a point of the compositor's screen, come in from outside it; a click there
+    // with a button (1 the left, 3 the right), after which the pointer is parked again.
+    void point_at(int x, int y);
+    void click_at(int x, int y, int button = 1);
+    // The left button pressed at a point and held; released wherever the pointer is then, after
+    // which the pointer is parked.
+    void press_at(int x, int y);
+    void release_button();
+    // The middle of a cell (column 1 to 80) of the window's own title bar on the compositor's
+    // screen.
+    Point bar_cell(int column) const;
+    // Waits until the program's standard error (its protocol trace, in a run started with
+    // WAYLAND_DEBUG=client) satisfies `done`, looking again each time the program writes it;
+    // false when the program ended or the patience ran out first.
+    bool await_errors(const std::function<bool(const std::string& errors)>& done);
+
 protected:
     std::vector<int> ends() override;
 
 private:
-    void point_at(int x, int y);
-    void click_at(int x, int y);
     void park_pointer();
     Image title_bar(Point picture, int width);
     bool close_button_lit(Point picture, int width);
@@ -102,5 +116,7 @@ private:
 
 // The box that a report shows, as the program's model lays it out.
 console::MessageBox box_of(const program_texts::Report& report);
+// The box as its window shows it: wide enough for its own title bar to show the whole title.
+console::BoxDialog box_dialog(const console::MessageBox& box);
 
 }  // namespace e2e

@@ -506,11 +506,14 @@ void XSession::point_at(Window window, int x, int y) {
     XSync(display_, False);
 }
 
-void XSession::click(Window window, int x, int y) {
+void XSession::click(Window window, int x, int y, int button) {
     point_at(window, x, y);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XSync(display_, False);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    press_button(button, true);
+    press_button(button, false);
+}
+
+void XSession::press_button(int button, bool down) {
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), down ? True : False, CurrentTime);
     XSync(display_, False);
 }
 

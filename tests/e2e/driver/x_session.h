@@ -120,8 +120,10 @@ public:
     void hold(const std::string& key_name, bool down);
     // Moves the pointer to a point of the window.
     void point_at(Window window, int x, int y);
-    // Presses and releases mouse button 1 at a point of the window.
-    void click(Window window, int x, int y);
+    // Presses and releases a mouse button (1 the left, 3 the right) at a point of the window.
+    void click(Window window, int x, int y, int button = 1);
+    // Presses (or releases) a mouse button where the pointer is, and leaves it so.
+    void press_button(int button, bool down);
     void request_close(Window window);
     // Closes the connection of the client that made the window, as the server does when it
     // goes away.

@@ -62,8 +62,7 @@ TEST(WaylandBox, ASigtermWhileAReportIsOpenEndsOnlyAfterItsAnswer) {
     // Then the process waits for the answer: once its windows have handled what came after the
     // signal (the box's frame drawn again for the pointer over its close button: the box is
     // above the main window, which it may cover), it still runs
-    ASSERT_EQ("",
-              run.await_frame_drawn(*box, console::BoxDialog(box_of(path_not_found())).width()));
+    ASSERT_EQ("", run.await_frame_drawn(*box, box_dialog(box_of(path_not_found())).width()));
     EXPECT_TRUE(run.running());
     // and after Yes it ends with 0 instead of going on to the next report
     ASSERT_EQ("", run.answer_box(path_not_found(), BoxReply::enter));

@@ -10,6 +10,7 @@
 
 namespace {
 
+using console::wayland::bar_point;
 using console::wayland::filled_layout;
 using console::wayland::fitted_layout;
 using console::wayland::picture_factor;
@@ -23,12 +24,14 @@ std::string describe(const SurfaceLayout& l) {
     out << "surface " << l.surface_width << "x" << l.surface_height << ", buffer " << l.buffer_width
         << "x" << l.buffer_height << (l.viewport ? " through a viewport" : "") << " at scale "
         << l.buffer_scale << ", factor " << l.factor << " at " << l.left << "," << l.top;
+    if (l.bar) out << " below a bar " << l.bar << " high";
     return out.str();
 }
 
 SurfaceLayout layout(int surface_w, int surface_h, int buffer_w, int buffer_h, int buffer_scale,
-                     bool viewport, int factor, int left, int top) {
-    return {surface_w, surface_h, buffer_w, buffer_h, buffer_scale, viewport, factor, left, top};
+                     bool viewport, int factor, int left, int top, int bar = 0) {
+    return {surface_w, surface_h, buffer_w, buffer_h, buffer_scale,
+            viewport,  factor,    left,     top,      bar};
 }
 
 TEST(PictureFactor, IsTheLargestWholeNumberNotAboveTheScale) {
@@ -93,6 +96,56 @@ TEST(FittedLayout, AFractionalBufferHoldsThePictureWithLessThanOneUnitToSpare) {
     }
 }
 
+TEST(FittedLayout, PutsTheTitleBarAboveThePictureInWholeGlyphRowsOfPhysicalPixels) {
+    // The window's geometry is the whole surface: the bar and the picture, and below and right
+    // of the picture the fraction of a unit that a fractional scale cannot give exactly.
+    struct Row {
+        const char* what;
+        Scale scale;
+        int factor;
+        SurfaceLayout expected;
+    };
+    const Row rows[] = {
+        {"100 %", {1, 0}, 1, layout(640, 416, 640, 416, 1, false, 1, 0, 16, 16)},
+        {"200 %", {2, 0}, 2, layout(640, 416, 1280, 832, 2, false, 2, 0, 32, 32)},
+        {"factor 1 on a 200 % output",
+         {2, 0},
+         1,
+         layout(320, 208, 640, 416, 2, false, 1, 0, 16, 16)},
+        {"125 %: 416 pixels are 332.8 units, rounded up",
+         {1, 150},
+         1,
+         layout(512, 333, 640, 416, 1, true, 1, 0, 16, 16)},
+        {"150 %: a pixel over each way, below and right of the picture",
+         {1, 180},
+         1,
+         layout(427, 278, 641, 417, 1, true, 1, 0, 16, 16)},
+        {"175 %", {2, 210}, 1, layout(366, 238, 641, 417, 1, true, 1, 0, 16, 16)},
+        {"200 % fractional", {2, 240}, 2, layout(640, 416, 1280, 832, 1, true, 2, 0, 32, 32)},
+        {"250 %: the bar at the picture's factor 2",
+         {3, 300},
+         2,
+         layout(512, 333, 1280, 833, 1, true, 2, 0, 32, 32)},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(describe(row.expected),
+                  describe(fitted_layout(row.scale, 640, 400, row.factor, 16)))
+            << row.what;
+}
+
+TEST(FittedLayout, WithABarAFractionalBufferStillHasLessThanOneUnitToSpare) {
+    for (int scale = 100; scale <= 400; ++scale) {
+        const int factor = picture_factor({1, scale});
+        const SurfaceLayout l = fitted_layout({1, scale}, 640, 400, factor, 16);
+        EXPECT_EQ(16 * factor, l.bar) << scale;
+        EXPECT_EQ(l.bar, l.top) << scale;
+        const int spare_h = l.buffer_height - 416 * factor;
+        EXPECT_GE(spare_h, 0) << scale;
+        EXPECT_LE(spare_h * 120, scale + 60) << scale;
+        EXPECT_EQ((l.surface_height * scale + 60) / 120, l.buffer_height) << scale;
+    }
+}
+
 TEST(FilledLayout, CentresThePictureAtTheLargestWholeFactorThatFits) {
     struct Row {
         const char* what;
@@ -148,9 +201,46 @@ TEST(PicturePoint, FindsThePicturesPixelUnderAPointOfTheSurface) {
         {"150 %: a unit is a pixel and a half", fractional, 100, 100, PicturePoint{150, 150}},
         {"full screen: the picture's corner", full, 192, 184, PicturePoint{0, 0}},
         {"full screen: the black around it", full, 191, 184, std::nullopt},
+        {"below a bar: the first pixel", fitted_layout({1, 0}, 640, 400, 1, 16), 0.5, 16.5,
+         PicturePoint{0, 0}},
+        {"below a bar: the bar is not the picture", fitted_layout({1, 0}, 640, 400, 1, 16), 0.5,
+         15.5, std::nullopt},
+        {"below a bar at 150 %: 11 units are 16.5 pixels", fitted_layout({1, 180}, 640, 400, 1, 16),
+         0, 11, PicturePoint{0, 0}},
     };
     for (const Row& row : rows) {
         const std::optional<PicturePoint> got = picture_point(row.layout, 640, 400, row.x, row.y);
+        ASSERT_EQ(row.expected.has_value(), got.has_value()) << row.what;
+        if (got) {
+            EXPECT_EQ(*row.expected, *got) << row.what << ": " << got->x << "," << got->y;
+        }
+    }
+}
+
+TEST(BarPoint, FindsTheBarsPixelUnderAPointOfTheSurface) {
+    struct Row {
+        const char* what;
+        SurfaceLayout layout;
+        double x, y;
+        std::optional<PicturePoint> expected;
+    };
+    const SurfaceLayout plain = fitted_layout({1, 0}, 640, 400, 1, 16);
+    const SurfaceLayout dense = fitted_layout({2, 0}, 640, 400, 2, 16);
+    const SurfaceLayout fractional = fitted_layout({1, 180}, 640, 400, 1, 16);
+    const Row rows[] = {
+        {"the first pixel", plain, 0.5, 0.5, PicturePoint{0, 0}},
+        {"the last pixel", plain, 639.9, 15.9, PicturePoint{639, 15}},
+        {"the picture's first row", plain, 0, 16, std::nullopt},
+        {"200 %: the bar is 32 pixels high", dense, 100.5, 15.5, PicturePoint{201, 31}},
+        {"200 %: below it", dense, 100.5, 16, std::nullopt},
+        {"150 %: a unit is a pixel and a half", fractional, 100, 10, PicturePoint{150, 15}},
+        {"150 %: 10.7 units are past the bar's 16 pixels", fractional, 0, 10.7, std::nullopt},
+        {"150 %: the margin right of the picture", fractional, 426.9, 0, PicturePoint{640, 0}},
+        {"no bar", fitted_layout({1, 0}, 640, 400, 1), 0, 0, std::nullopt},
+        {"full screen", filled_layout({1, 0}, 640, 400, 1024, 768), 0, 0, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const std::optional<PicturePoint> got = bar_point(row.layout, row.x, row.y);
         ASSERT_EQ(row.expected.has_value(), got.has_value()) << row.what;
         if (got) {
             EXPECT_EQ(*row.expected, *got) << row.what << ": " << got->x << "," << got->y;
