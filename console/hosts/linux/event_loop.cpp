@@ -20,7 +20,7 @@ namespace console::linux_hosts {
 namespace {
 
 // The window system's descriptors beside the core's own two.
-constexpr std::size_t most_watched = 6;
+constexpr std::size_t most_watched = 16;
 
 }  // namespace
 

@@ -66,7 +66,7 @@ public:
     void answer_box(BoxAnswer answer);
     // The time since the window thread's core was made, on the monotonic clock: the blink's.
     std::chrono::nanoseconds now() const { return Clock::now() - opened_; }
-    // Sleeps until one of `watched` (at most six: the window system's) is ready, their revents
+    // Sleeps until one of `watched` (at most sixteen: the window system's) is ready, their revents
     // then set, the program thread wakes it, a stop signal comes, or `timeout` has passed
     // (none: no limit). True when SIGINT or SIGTERM asked the program to end.
     bool sleep(std::span<pollfd> watched, std::optional<std::chrono::nanoseconds> timeout);

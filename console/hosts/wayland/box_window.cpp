@@ -8,7 +8,8 @@ namespace console::wayland {
 
 BoxWindow::BoxWindow(const Globals& globals, const MessageBox& box, int factor,
                      std::function<void()> closed)
-    : dialog_(box, TitleBar::columns_for(BarButtons::box, box.title)),
+    : box_(box),
+      dialog_(box, TitleBar::columns_for(BarButtons::box, box.title)),
       window_(globals, Toplevel::Kind::box, box.title, dialog_.columns(), dialog_.rows(), factor,
               Toplevel::Events{std::move(closed), {}}) {
     paint();

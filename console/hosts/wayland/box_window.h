@@ -33,10 +33,14 @@ public:
     // A click at a point of the box's surface.
     std::optional<BoxAnswer> click(double x, double y) const;
     BoxAnswer answer_on_close() const { return dialog_.answer_on_close(); }
+    BoxAnswer answer_of(int button) const { return dialog_.answer_of(button); }
+    int focused() const { return dialog_.focused(); }
+    const MessageBox& box() const { return box_; }
 
 private:
     void paint();
 
+    MessageBox box_;
     BoxDialog dialog_;
     Toplevel window_;
 };

@@ -2,6 +2,7 @@
 #include "console/hosts/wayland/globals.h"
 
 #include <fractional-scale-v1-client-protocol.h>
+#include <primary-selection-unstable-v1-client-protocol.h>
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
 #include <xdg-decoration-unstable-v1-client-protocol.h>
@@ -35,6 +36,8 @@ Globals::~Globals() {
     // The seats went with the host's Seats, before the globals.
     for (const auto& [output, known] : outputs_) wl_output_destroy(output);
     if (decoration_manager_) zxdg_decoration_manager_v1_destroy(decoration_manager_);
+    if (primary_selection_) zwp_primary_selection_device_manager_v1_destroy(primary_selection_);
+    if (data_device_manager_) wl_data_device_manager_destroy(data_device_manager_);
     if (window_manager_) xdg_wm_base_destroy(window_manager_);
     if (fractional_scale_) wp_fractional_scale_manager_v1_destroy(fractional_scale_);
     if (viewporter_) wp_viewporter_destroy(viewporter_);
@@ -95,6 +98,13 @@ void Globals::on_global(void* data, wl_registry* registry, std::uint32_t name,
     } else if (is(zxdg_decoration_manager_v1_interface) && !self->decoration_manager_) {
         self->decoration_manager_ = static_cast<zxdg_decoration_manager_v1*>(
             wl_registry_bind(registry, name, &zxdg_decoration_manager_v1_interface, 1));
+    } else if (is(wl_data_device_manager_interface) && !self->data_device_manager_) {
+        self->data_device_manager_ = static_cast<wl_data_device_manager*>(wl_registry_bind(
+            registry, name, &wl_data_device_manager_interface, std::min(version, 3u)));
+    } else if (is(zwp_primary_selection_device_manager_v1_interface) && !self->primary_selection_) {
+        self->primary_selection_ =
+            static_cast<zwp_primary_selection_device_manager_v1*>(wl_registry_bind(
+                registry, name, &zwp_primary_selection_device_manager_v1_interface, 1));
     } else if (is(wl_output_interface) && version >= output_version) {
         auto* output = static_cast<wl_output*>(
             wl_registry_bind(registry, name, &wl_output_interface, output_version));

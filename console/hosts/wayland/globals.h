@@ -17,6 +17,8 @@ struct wp_fractional_scale_manager_v1;
 struct wp_viewporter;
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
+struct wl_data_device_manager;
+struct zwp_primary_selection_device_manager_v1;
 
 namespace console::wayland {
 
@@ -50,6 +52,11 @@ public:
     xdg_wm_base* window_manager() const { return window_manager_; }
     // Where the compositor offers to draw the windows' frames; null where it offers none.
     zxdg_decoration_manager_v1* decoration_manager() const { return decoration_manager_; }
+    // The clipboard, and the primary selection where the compositor offers one; null without.
+    wl_data_device_manager* data_device_manager() const { return data_device_manager_; }
+    zwp_primary_selection_device_manager_v1* primary_selection() const {
+        return primary_selection_;
+    }
     // An output's whole scale, 1 until it said otherwise; 0 for an output not known.
     int output_scale(wl_output* output) const;
     // The largest scale of all outputs, for a surface that is on none yet.
@@ -76,6 +83,8 @@ private:
     wp_fractional_scale_manager_v1* fractional_scale_ = nullptr;
     xdg_wm_base* window_manager_ = nullptr;
     zxdg_decoration_manager_v1* decoration_manager_ = nullptr;
+    wl_data_device_manager* data_device_manager_ = nullptr;
+    zwp_primary_selection_device_manager_v1* primary_selection_ = nullptr;
     std::map<wl_output*, Output> outputs_;
     std::set<std::uint32_t> seats_;  // The names of the seats handed to the host.
 };

@@ -44,6 +44,7 @@ Seat::Seat(wl_seat* seat, const Globals& globals, SeatListener& listener)
 }
 
 Seat::~Seat() {
+    clipboard_.reset();
     drop_keyboard();
     drop_pointer();
     if (cursor_surface_) wl_surface_destroy(cursor_surface_);
@@ -152,10 +153,11 @@ void Seat::on_leave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface
     self->listener_.keyboard_left(*self, left);
 }
 
-void Seat::on_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+void Seat::on_key(void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32_t key,
                   std::uint32_t state) {
     auto* self = static_cast<Seat*>(data);
     const std::uint32_t keycode = key + xkb_offset;
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) self->input_serial_ = serial;
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
         self->repeat_.release(keycode);
         return;
@@ -252,15 +254,24 @@ void Seat::on_motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fi
                                       self->pointer_y_);
 }
 
-void Seat::on_button(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t,
+void Seat::on_button(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t time,
                      std::uint32_t button, std::uint32_t state) {
     auto* self = static_cast<Seat*>(data);
     if (!self->pointer_focus_) return;
-    const PointerButton which = button == BTN_LEFT    ? PointerButton::left
-                                : button == BTN_RIGHT ? PointerButton::right
-                                                      : PointerButton::other;
+    const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
+    if (pressed) self->input_serial_ = serial;
+    const PointerButton which = button == BTN_LEFT     ? PointerButton::left
+                                : button == BTN_RIGHT  ? PointerButton::right
+                                : button == BTN_MIDDLE ? PointerButton::middle
+                                                       : PointerButton::other;
     self->listener_.pointer_button(*self, self->pointer_focus_, self->pointer_x_, self->pointer_y_,
-                                   which, state == WL_POINTER_BUTTON_STATE_PRESSED, serial);
+                                   which, pressed, serial, time);
+}
+
+void Seat::start_clipboard() {
+    if (clipboard_ || !globals_.data_device_manager()) return;
+    clipboard_ = std::make_unique<SeatClipboard>(globals_.data_device_manager(),
+                                                 globals_.primary_selection(), seat_);
 }
 
 }  // namespace console::wayland

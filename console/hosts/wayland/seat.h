@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "console/hosts/linux/keyboard.h"
+#include "console/hosts/wayland/clipboard.h"
 #include "console/hosts/wayland/key_repeat.h"
 #include "console/hosts/wayland/surface.h"
 
@@ -32,9 +34,10 @@ public:
     virtual void pointer_moved(Seat& seat, wl_surface* surface, double x, double y) = 0;
     virtual void pointer_left(Seat& seat, wl_surface* surface) = 0;
     // A button went down or up at the pointer's point of the surface; `serial` is the event's,
-    // which a request to move the window or open its menu names.
+    // which a request to move the window or open its menu names; `time` its time in ms.
     virtual void pointer_button(Seat& seat, wl_surface* surface, double x, double y,
-                                PointerButton button, bool pressed, std::uint32_t serial) = 0;
+                                PointerButton button, bool pressed, std::uint32_t serial,
+                                std::uint32_t time) = 0;
     // Whether the surface is one of the host's own.
     virtual bool owns(wl_surface* surface) const = 0;
 
@@ -53,6 +56,12 @@ public:
     Seat& operator=(const Seat&) = delete;
 
     wl_seat* seat() const { return seat_; }
+    // The serial of the last key or button this seat pressed: a copy names it.
+    std::uint32_t input_serial() const { return input_serial_; }
+    // The seat's clipboard and primary selection, once the globals are bound; null before, or
+    // where the compositor offers no clipboard.
+    SeatClipboard* clipboard() { return clipboard_.get(); }
+    void start_clipboard();
     // What the keys mean, from the keymap the compositor sent.
     xkb::Keyboard& keyboard() { return keyboard_; }
     const KeyRepeat& repeat() const { return repeat_; }
@@ -104,6 +113,8 @@ private:
     wl_cursor_theme* cursor_theme_ = nullptr;
     int cursor_scale_ = 0;
     wl_surface* cursor_surface_ = nullptr;
+    std::uint32_t input_serial_ = 0;
+    std::unique_ptr<SeatClipboard> clipboard_;
 };
 
 }  // namespace console::wayland

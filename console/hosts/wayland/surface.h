@@ -32,7 +32,7 @@ class Globals;
 class ShmBuffer;
 
 // The pointer's buttons as a window tells them apart.
-enum class PointerButton { left, right, other };
+enum class PointerButton { left, right, middle, other };
 
 // A window of its own: an xdg-shell toplevel showing a picture of cells (8x16 pixels each, at
 // factor 1) that its owner paints. Where the compositor offers decorations the window asks it

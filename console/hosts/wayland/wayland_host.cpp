@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "console/hosts/linux/accessibility.h"
 #include "console/hosts/linux/event_loop.h"
 #include "console/hosts/linux/keyboard.h"
 #include "console/hosts/linux/window_systems.h"
@@ -24,8 +25,12 @@
 #include "console/hosts/wayland/seat.h"
 #include "console/hosts/wayland/surface.h"
 #include "console/latency_probe.h"
+#include "console/model/code_page.h"
 #include "console/model/message_box.h"
+#include "console/model/paste_text.h"
 #include "console/model/picture.h"
+#include "console/model/screen_text.h"
+#include "console/model/selection.h"
 #include "console/model/window_view.h"
 #include "console/start_program.h"
 
@@ -39,7 +44,10 @@ using linux_hosts::Fd;
 
 class WaylandHost final : private SeatListener {
 public:
-    explicit WaylandHost(wl_display* display) : display_(display) {}
+    explicit WaylandHost(wl_display* display)
+        : display_(display), reader_({[this](int button) {
+              if (box_) answer_box(box_->answer_of(button));
+          }}) {}
     ~WaylandHost();
     WaylandHost(const WaylandHost&) = delete;
     WaylandHost& operator=(const WaylandHost&) = delete;
@@ -50,13 +58,13 @@ public:
 
 private:
     // The seats' keyboards and pointers.
-    void keyboard_entered(Seat&, wl_surface*) override {}
-    void keyboard_left(Seat&, wl_surface*) override {}
+    void keyboard_entered(Seat& seat, wl_surface* surface) override;
+    void keyboard_left(Seat& seat, wl_surface* surface) override;
     bool key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) override;
     void pointer_moved(Seat& seat, wl_surface* surface, double x, double y) override;
     void pointer_left(Seat& seat, wl_surface* surface) override;
     void pointer_button(Seat& seat, wl_surface* surface, double x, double y, PointerButton button,
-                        bool pressed, std::uint32_t serial) override;
+                        bool pressed, std::uint32_t serial, std::uint32_t time) override;
     bool owns(wl_surface* surface) const override;
     // The window (the main one or the box's) whose surface that is; null for none.
     Toplevel* window_of(wl_surface* surface);
@@ -71,6 +79,13 @@ private:
     void take_box_request();
     void answer_box(BoxAnswer answer);
 
+    // The clipboard: what the window's own keys and buttons do with it.
+    void carry_out(Seat& seat, KeyAction action);
+    void paste(Seat& seat, SeatClipboard::Which which);
+    void copy(Seat& seat, SeatClipboard::Which which, std::u32string text);
+    // The cell under a point of the main window's surface; none off the picture.
+    std::optional<CellPoint> cell_under(double x, double y) const;
+
     wl_display* display_;
     bool connected_ = true;
     linux_hosts::EventLoop loop_;
@@ -81,6 +96,10 @@ private:
     std::optional<Clock::time_point> armed_;  // The repeat timer's deadline.
 
     WindowView view_;
+    PointerSelection pointer_;
+    bool selecting_ = false;  // The left button went down on the main window's picture.
+    bool opened_ = false;     // The globals are bound: a seat's clipboard can start.
+    linux_hosts::Accessibility reader_;
     std::unique_ptr<BoxWindow> box_;
     std::unique_ptr<BoxWindow> closed_box_;  // Answered; destroyed after the events' handling.
     // Last, so that the program thread ends before what it talks to goes.
@@ -108,7 +127,8 @@ bool WaylandHost::open(std::string& why) {
     Globals::Callbacks callbacks;
     callbacks.seat_added = [this](std::uint32_t name, wl_seat* seat) {
         SeatListener& listener = *this;
-        seats_[name] = std::make_unique<Seat>(seat, *globals_, listener);
+        auto& added = seats_[name] = std::make_unique<Seat>(seat, *globals_, listener);
+        if (opened_) added->start_clipboard();
     };
     callbacks.seat_removed = [this](std::uint32_t name) { seats_.erase(name); };
     callbacks.output_removed = [this](wl_output* output) {
@@ -126,6 +146,8 @@ bool WaylandHost::open(std::string& why) {
         return false;
     }
     if (why = globals_->missing(); !why.empty()) return false;
+    opened_ = true;
+    for (auto& [name, seat] : seats_) seat->start_clipboard();
     return true;
 }
 
@@ -165,7 +187,23 @@ void WaylandHost::connection_lost() {
 }
 
 void WaylandHost::wait() {
-    std::array<pollfd, 2> fds{{{-1, POLLIN, 0}, {timer_fd_.get(), POLLIN, 0}}};
+    // The compositor, the key repeat's timer, the clipboards' pipes and the reader's buses.
+    std::array<pollfd, 16> fds{{{-1, POLLIN, 0}, {timer_fd_.get(), POLLIN, 0}}};
+    std::size_t count = 2;
+    std::optional<std::chrono::nanoseconds> timeout = view_.until_next_blink(loop_.now());
+    const auto sooner = [&timeout](std::optional<std::chrono::nanoseconds> other) {
+        if (other && (!timeout || *other < *timeout)) timeout = other;
+    };
+    for (auto& [name, seat] : seats_)
+        if (SeatClipboard* clipboard = seat->clipboard()) {
+            count += clipboard->watch(std::span(fds).subspan(count, fds.size() - count - 2));
+            if (const auto deadline = clipboard->deadline())
+                sooner(std::max<std::chrono::nanoseconds>(*deadline - Clock::now(),
+                                                          std::chrono::nanoseconds{0}));
+        }
+    const std::size_t first_bus = count;
+    count += reader_.watch(std::span(fds).subspan(count));
+    sooner(reader_.timeout());
     bool reading = false;
     if (connected_) {
         // Events already queued (read while waiting for a reply) are handled before sleeping.
@@ -191,7 +229,7 @@ void WaylandHost::wait() {
             }
         }
     }
-    if (loop_.sleep(fds, view_.until_next_blink(loop_.now()))) program().request_close();
+    if (loop_.sleep(std::span(fds).first(count), timeout)) program().request_close();
     if (reading) {
         if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
             if (wl_display_read_events(display_) < 0) connection_lost();
@@ -205,6 +243,12 @@ void WaylandHost::wait() {
     }
     if (fds[1].revents & POLLIN) read_repeat_timer();
     arm_repeat();
+    const std::span<const pollfd> pipes = std::span(fds).subspan(2, first_bus - 2);
+    for (auto& [name, seat] : seats_)
+        if (SeatClipboard* clipboard = seat->clipboard())
+            if (const std::optional<SeatClipboard::Pasted> pasted = clipboard->handle(pipes))
+                program().paste(pasted->ticket, pasted_windows_1252(pasted->text));
+    reader_.handle(std::span(fds).subspan(first_bus, count - first_bus));
 }
 
 void WaylandHost::read_repeat_timer() {
@@ -243,15 +287,73 @@ bool WaylandHost::owns(wl_surface* surface) const {
 bool WaylandHost::key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) {
     if (box_ && seat.keyboard_focus() == box_->surface()) {
         const KeyDown down = seat.keyboard().key_down(keycode, repeat);
-        if (const std::optional<BoxAnswer> answer = box_->press(down, repeat)) answer_box(*answer);
+        // Ctrl+C copies the box, as a Windows box's does; the box has no selection.
+        if (down.action == KeyAction::key && down.key == Key::byte(3)) {
+            copy(seat, SeatClipboard::Which::clipboard,
+                 decode_utf8(box_copy_text(box_->box(), "\n")));
+            return false;
+        }
+        if (const std::optional<BoxAnswer> answer = box_->press(down, repeat))
+            answer_box(*answer);
+        else
+            reader_.box_focused(box_->focused());
         return BoxDialog::repeats(down);
     }
     if (!window_ || seat.keyboard_focus() != window_->surface()) return false;
     LATENCY_PROBE(key_event);
     const KeyDown down = seat.keyboard().key_down(keycode, repeat);
-    if (hand_over(program(), down) == KeyAction::full_screen) window_->toggle_full_screen();
+    const KeyAction own = hand_over(program(), down);
+    carry_out(seat, own);
     return down.action != KeyAction::pause && down.action != KeyAction::ctrl_break &&
-           down.action != KeyAction::full_screen;
+           own == KeyAction::nothing;
+}
+
+void WaylandHost::carry_out(Seat& seat, KeyAction action) {
+    switch (action) {
+        case KeyAction::full_screen:
+            window_->toggle_full_screen();
+            break;
+        case KeyAction::paste:
+            paste(seat, SeatClipboard::Which::clipboard);
+            break;
+        case KeyAction::copy:
+            if (const std::optional<Selection>& selected = view_.selection())
+                copy(seat, SeatClipboard::Which::clipboard,
+                     copied_text(view_.published(), *selected, windows_1252_page(), U"\n"));
+            break;
+        default:
+            break;
+    }
+}
+
+void WaylandHost::paste(Seat& seat, SeatClipboard::Which which) {
+    // The answer it goes into is the one being read now, whenever the text comes.
+    SeatClipboard* clipboard = seat.clipboard();
+    const std::uint64_t ticket = program().paste_ticket();
+    if (clipboard && clipboard->has(which) && ticket != 0) clipboard->ask(which, ticket);
+}
+
+void WaylandHost::copy(Seat& seat, SeatClipboard::Which which, std::u32string text) {
+    SeatClipboard* clipboard = seat.clipboard();
+    if (clipboard && clipboard->has(which))
+        clipboard->offer(which, std::move(text), seat.input_serial());
+}
+
+std::optional<CellPoint> WaylandHost::cell_under(double x, double y) const {
+    const std::optional<PicturePoint> at = window_->point(x, y);
+    if (!at) return std::nullopt;
+    return CellPoint{at->y / cell_height + 1, at->x / cell_width + 1};
+}
+
+void WaylandHost::keyboard_entered(Seat&, wl_surface* surface) {
+    if (box_ && surface == box_->surface())
+        reader_.keyboard_at(linux_hosts::Accessibility::Keyboard::box);
+    else if (window_ && surface == window_->surface())
+        reader_.keyboard_at(linux_hosts::Accessibility::Keyboard::main_window);
+}
+
+void WaylandHost::keyboard_left(Seat&, wl_surface*) {
+    reader_.keyboard_at(linux_hosts::Accessibility::Keyboard::none);
 }
 
 Toplevel* WaylandHost::window_of(wl_surface* surface) {
@@ -262,6 +364,11 @@ Toplevel* WaylandHost::window_of(wl_surface* surface) {
 
 void WaylandHost::pointer_moved(Seat&, wl_surface* surface, double x, double y) {
     if (Toplevel* window = window_of(surface)) window->pointer_moved(x, y);
+    if (!selecting_ || !window_ || surface != window_->surface()) return;
+    if (const std::optional<CellPoint> cell = cell_under(x, y)) {
+        pointer_.move(*cell);
+        view_.select(pointer_.selection());
+    }
 }
 
 void WaylandHost::pointer_left(Seat&, wl_surface* surface) {
@@ -269,9 +376,31 @@ void WaylandHost::pointer_left(Seat&, wl_surface* surface) {
 }
 
 void WaylandHost::pointer_button(Seat& seat, wl_surface* surface, double x, double y,
-                                 PointerButton button, bool pressed, std::uint32_t serial) {
+                                 PointerButton button, bool pressed, std::uint32_t serial,
+                                 std::uint32_t time) {
     Toplevel* window = window_of(surface);
     if (!window || window->pointer_button(seat.seat(), serial, button, pressed, x, y)) return;
+    if (window == window_.get()) {
+        // Below the bar, the left button selects and the middle one pastes the selection.
+        const std::optional<CellPoint> cell = cell_under(x, y);
+        if (button == PointerButton::middle && !pressed) {
+            paste(seat, SeatClipboard::Which::primary);
+        } else if (button == PointerButton::left && pressed && cell) {
+            selecting_ = true;
+            pointer_.press(*cell, PointerSelection::Time(time), view_.published());
+            view_.select(pointer_.selection());
+        } else if (button == PointerButton::left && !pressed && selecting_) {
+            selecting_ = false;
+            const PointerSelection::Made made =
+                cell ? pointer_.release(*cell) : PointerSelection::Made::nothing;
+            view_.select(pointer_.selection());
+            if (made == PointerSelection::Made::selected)
+                copy(seat, SeatClipboard::Which::primary,
+                     copied_text(view_.published(), *pointer_.selection(), windows_1252_page(),
+                                 U"\n"));
+        }
+        return;
+    }
     // Below its bar, the box answers a click (the left button's release) on one of its buttons.
     if (!box_ || surface != box_->surface() || button != PointerButton::left || pressed) return;
     if (const std::optional<BoxAnswer> answer = box_->click(x, y)) answer_box(*answer);
@@ -279,7 +408,11 @@ void WaylandHost::pointer_button(Seat& seat, wl_surface* surface, double x, doub
 
 void WaylandHost::paint() {
     const WindowView::Time now = loop_.now();
-    if (loop_.take_screen_news()) view_.take(program(), now);
+    if (loop_.take_screen_news() && view_.take(program(), now)) {
+        reader_.screen_shown(view_.published());
+        // A selection whose cells changed has ended.
+        if (!view_.selection()) pointer_.clear();
+    }
     // The window keeps the cells it was given until a buffer can take them: what is painted
     // into its picture counts as shown.
     const BlinkPhase phase = view_.phase(now);
@@ -305,6 +438,7 @@ void WaylandHost::take_box_request() {
     box_ = std::make_unique<BoxWindow>(*globals_, *box, window_->factor(), [this] {
         if (box_) answer_box(box_->answer_on_close());
     });
+    reader_.box_shown(*box, box_->focused());
 }
 
 void WaylandHost::answer_box(BoxAnswer answer) {
@@ -313,6 +447,7 @@ void WaylandHost::answer_box(BoxAnswer answer) {
         // Not destroyed inside the event that answered it: a surface destroyed while its
         // events are being handled was seen never to be freed.
         closed_box_ = std::move(box_);
+        reader_.box_gone();
     }
     loop_.answer_box(answer);
 }
