@@ -32,3 +32,11 @@ target_link_libraries(bench_wayland PRIVATE e2e_driver console_model)
 target_compile_definitions(bench_wayland PRIVATE
     PERSONAL_PAGE_PROGRAM="$<TARGET_FILE:personal_page>")
 add_dependencies(bench_wayland personal_page)
+
+# What a screen reader costs the program on X11: start-up and echo with no session bus, with
+# accessibility off, and with a registered reader listening.
+add_executable(bench_reader bench_reader.cpp measure.cpp runner.cpp subjects.cpp)
+target_link_libraries(bench_reader PRIVATE e2e_driver console_model)
+target_compile_definitions(bench_reader PRIVATE
+    PERSONAL_PAGE_PROGRAM="$<TARGET_FILE:personal_page>")
+add_dependencies(bench_reader personal_page reader_probe)
