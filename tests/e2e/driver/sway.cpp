@@ -27,7 +27,11 @@ std::string colour(std::uint32_t rgb) {
 // The driver's desktop: the one output at its size (in the compositor's units) and scale, no X11
 // clients (nothing of a run is on X), sway's frames in the driver's colours. No key is bound: every
 // key reaches the window that has the keyboard.
-std::string config(const SwayOptions& options) {
+// The file sway makes once it runs: its sockets listen by then, while their names can be there
+// a moment before they do.
+constexpr const char* ready_file = "sway-ready";
+
+std::string config(const SwayOptions& options, const std::filesystem::path& runtime) {
     const auto frame = [](std::uint32_t title) {
         const std::string c = colour(title);
         return c + " " + c + " #ffffff " + c + " " + c + "\n";
@@ -40,17 +44,21 @@ std::string config(const SwayOptions& options) {
     text += "client.focused " + frame(Sway::focused_title);
     text += "client.focused_inactive " + frame(Sway::unfocused_title);
     text += "client.unfocused " + frame(Sway::unfocused_title);
+    text += "exec touch " + (runtime / ready_file).string() + "\n";
     return text;
 }
 
-// The Wayland socket's and the IPC socket's names, once both are in the runtime folder.
+// The Wayland socket's and the IPC socket's names, once sway runs with both in the runtime
+// folder.
 std::optional<std::pair<std::string, std::string>> sockets_in(const std::filesystem::path& folder) {
     std::string wayland, ipc;
+    bool ready = false;
     for (const std::string& name : entries(folder)) {
         if (name.starts_with("wayland-") && !name.ends_with(".lock")) wayland = name;
         if (name.starts_with("sway-ipc.") && name.ends_with(".sock")) ipc = name;
+        ready = ready || name == ready_file;
     }
-    if (wayland.empty() || ipc.empty()) return std::nullopt;
+    if (wayland.empty() || ipc.empty() || !ready) return std::nullopt;
     return std::pair{wayland, ipc};
 }
 
@@ -93,7 +101,7 @@ Sway::Sway(SwayOptions options) {
     give_to_compositor_user(runtime_.path());
     give_to_compositor_user(home_.path());
     const std::filesystem::path config_file = runtime_.path() / "sway.config";
-    std::ofstream(config_file) << config(options);
+    std::ofstream(config_file) << config(options, runtime_.path());
     FolderWatch created(runtime_.path());
     sway_ = Child(as_compositor_user({"sway", "--config", config_file.string()}),
                   {"WLR_BACKENDS=headless", "WLR_HEADLESS_OUTPUTS=1", "WLR_LIBINPUT_NO_DEVICES=1",
