@@ -155,13 +155,24 @@ struct Handlers {
     static const Node& of(void* data) { return *static_cast<const Node*>(data); }
     static Accessibility::Core& core(void* data) { return *of(data).core; }
 
-    static int append_reference(sd_bus_message* m, const Accessibility::Core& core,
-                                const Node* node) {
+    // Answers a call with what `fill` appends to the reply.
+    template <typename Fill>
+    static int reply_with(sd_bus_message* call, Fill&& fill) {
+        sd_bus_message* reply = nullptr;
+        if (const int r = sd_bus_message_new_method_return(call, &reply); r < 0) return r;
+        fill(reply);
+        const int r = sd_bus_send(nullptr, reply, nullptr);
+        sd_bus_message_unref(reply);
+        return r;
+    }
+
+    // A reference to an object of this program's: its bus name and path (the null path for
+    // none).
+    static int append_reference(sd_bus_message* m, const Node* node) {
         const char* name = nullptr;
         sd_bus_get_unique_name(sd_bus_message_get_bus(m), &name);
         return sd_bus_message_append(m, "(so)", name ? name : "",
                                      node ? node->path.c_str() : null_path);
-        (void)core;
     }
 
     // Accessible.
@@ -184,7 +195,7 @@ struct Handlers {
         if (n.kind == Kind::application)
             return sd_bus_message_append(reply, "(so)", c.desktop_name_.c_str(),
                                          c.desktop_path_.c_str());
-        return append_reference(reply, c, c.parent(n));
+        return append_reference(reply, c.parent(n));
     }
     static int child_count(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
                            [[maybe_unused]] void* data, sd_bus_error*) {
@@ -196,26 +207,19 @@ struct Handlers {
         if (const int r = sd_bus_message_read(m, "i", &index); r < 0) return r;
         Accessibility::Core& c = core(data);
         const std::vector<const Node*> all = c.children(of(data));
-        sd_bus_message* reply = nullptr;
-        sd_bus_message_new_method_return(m, &reply);
-        append_reference(reply, c,
-                         index >= 0 && static_cast<std::size_t>(index) < all.size()
-                             ? all[static_cast<std::size_t>(index)]
-                             : nullptr);
-        const int r = sd_bus_send(nullptr, reply, nullptr);
-        sd_bus_message_unref(reply);
-        return r;
+        return reply_with(m, [&](sd_bus_message* reply) {
+            append_reference(reply, index >= 0 && static_cast<std::size_t>(index) < all.size()
+                                        ? all[static_cast<std::size_t>(index)]
+                                        : nullptr);
+        });
     }
     static int get_children(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
         Accessibility::Core& c = core(data);
-        sd_bus_message* reply = nullptr;
-        sd_bus_message_new_method_return(m, &reply);
-        sd_bus_message_open_container(reply, 'a', "(so)");
-        for (const Node* child : c.children(of(data))) append_reference(reply, c, child);
-        sd_bus_message_close_container(reply);
-        const int r = sd_bus_send(nullptr, reply, nullptr);
-        sd_bus_message_unref(reply);
-        return r;
+        return reply_with(m, [&](sd_bus_message* reply) {
+            sd_bus_message_open_container(reply, 'a', "(so)");
+            for (const Node* child : c.children(of(data))) append_reference(reply, child);
+            sd_bus_message_close_container(reply);
+        });
     }
     static int index_in_parent(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
         Accessibility::Core& c = core(data);
@@ -231,13 +235,10 @@ struct Handlers {
         return sd_bus_reply_method_return(m, "i", index);
     }
     static int relation_set(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
-        sd_bus_message* reply = nullptr;
-        sd_bus_message_new_method_return(m, &reply);
-        sd_bus_message_open_container(reply, 'a', "(ua(so))");
-        sd_bus_message_close_container(reply);
-        const int r = sd_bus_send(nullptr, reply, nullptr);
-        sd_bus_message_unref(reply);
-        return r;
+        return reply_with(m, [&](sd_bus_message* reply) {
+            sd_bus_message_open_container(reply, 'a', "(ua(so))");
+            sd_bus_message_close_container(reply);
+        });
     }
     static int get_role(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
         return sd_bus_reply_method_return(m, "u", core(data).role(of(data)));
@@ -267,24 +268,17 @@ struct Handlers {
         std::array<std::uint32_t, 2> words{};
         for (const unsigned state : core(data).states(of(data)))
             words[state / 32] |= 1u << (state % 32);
-        sd_bus_message* reply = nullptr;
-        sd_bus_message_new_method_return(m, &reply);
-        sd_bus_message_append(reply, "au", 2, words[0], words[1]);
-        const int r = sd_bus_send(nullptr, reply, nullptr);
-        sd_bus_message_unref(reply);
-        return r;
+        return reply_with(m, [&](sd_bus_message* reply) {
+            sd_bus_message_append(reply, "au", 2, words[0], words[1]);
+        });
     }
     static int empty_attributes(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
         return sd_bus_reply_method_return(m, "a{ss}", 0);
     }
     static int get_application(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
         Accessibility::Core& c = core(data);
-        sd_bus_message* reply = nullptr;
-        sd_bus_message_new_method_return(m, &reply);
-        append_reference(reply, c, c.node(root_path));
-        const int r = sd_bus_send(nullptr, reply, nullptr);
-        sd_bus_message_unref(reply);
-        return r;
+        return reply_with(
+            m, [&](sd_bus_message* reply) { append_reference(reply, c.node(root_path)); });
     }
     static int get_interfaces(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
         std::vector<const char*> names = {accessible_interface};
@@ -306,14 +300,11 @@ struct Handlers {
             case Kind::label:
                 break;
         }
-        sd_bus_message* reply = nullptr;
-        sd_bus_message_new_method_return(m, &reply);
-        sd_bus_message_open_container(reply, 'a', "s");
-        for (const char* name : names) sd_bus_message_append(reply, "s", name);
-        sd_bus_message_close_container(reply);
-        const int r = sd_bus_send(nullptr, reply, nullptr);
-        sd_bus_message_unref(reply);
-        return r;
+        return reply_with(m, [&](sd_bus_message* reply) {
+            sd_bus_message_open_container(reply, 'a', "s");
+            for (const char* name : names) sd_bus_message_append(reply, "s", name);
+            sd_bus_message_close_container(reply);
+        });
     }
 
     // Application.
@@ -470,13 +461,10 @@ struct Handlers {
         return sd_bus_reply_method_return(m, "ii", 0, 0);
     }
     static int bounded_ranges(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
-        sd_bus_message* reply = nullptr;
-        sd_bus_message_new_method_return(m, &reply);
-        sd_bus_message_open_container(reply, 'a', "(iisv)");
-        sd_bus_message_close_container(reply);
-        const int r = sd_bus_send(nullptr, reply, nullptr);
-        sd_bus_message_unref(reply);
-        return r;
+        return reply_with(m, [&](sd_bus_message* reply) {
+            sd_bus_message_open_container(reply, 'a', "(iisv)");
+            sd_bus_message_close_container(reply);
+        });
     }
 
     // Component.
@@ -491,23 +479,17 @@ struct Handlers {
     static int accessible_at_point(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
         Accessibility::Core& c = core(data);
         const std::vector<const Node*> all = c.children(of(data));
-        sd_bus_message* reply = nullptr;
-        sd_bus_message_new_method_return(m, &reply);
-        append_reference(reply, c, all.empty() ? nullptr : all.front());
-        const int r = sd_bus_send(nullptr, reply, nullptr);
-        sd_bus_message_unref(reply);
-        return r;
+        return reply_with(m, [&](sd_bus_message* reply) {
+            append_reference(reply, all.empty() ? nullptr : all.front());
+        });
     }
     static int get_extents(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
         std::uint32_t coordinates = 0;
         if (const int r = sd_bus_message_read(m, "u", &coordinates); r < 0) return r;
         const Rect r = core(data).extents(of(data), coordinates);
-        sd_bus_message* reply = nullptr;
-        sd_bus_message_new_method_return(m, &reply);
-        sd_bus_message_append(reply, "(iiii)", r.x, r.y, r.width, r.height);
-        const int result = sd_bus_send(nullptr, reply, nullptr);
-        sd_bus_message_unref(reply);
-        return result;
+        return reply_with(m, [&](sd_bus_message* reply) {
+            sd_bus_message_append(reply, "(iiii)", r.x, r.y, r.width, r.height);
+        });
     }
     static int get_position(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
         std::uint32_t coordinates = 0;
@@ -558,13 +540,10 @@ struct Handlers {
 
     // Cache: nothing cached, which tells a reader to ask.
     static int cache_items(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
-        sd_bus_message* reply = nullptr;
-        sd_bus_message_new_method_return(m, &reply);
-        sd_bus_message_open_container(reply, 'a', "((so)(so)(so)iiassusau)");
-        sd_bus_message_close_container(reply);
-        const int r = sd_bus_send(nullptr, reply, nullptr);
-        sd_bus_message_unref(reply);
-        return r;
+        return reply_with(m, [&](sd_bus_message* reply) {
+            sd_bus_message_open_container(reply, 'a', "((so)(so)(so)iiassusau)");
+            sd_bus_message_close_container(reply);
+        });
     }
 };
 
