@@ -53,34 +53,4 @@ std::optional<TextChange> text_change(std::u32string_view before, std::u32string
                       std::u32string(after.substr(prefix, after.size() - prefix - suffix))};
 }
 
-TextSpan span_at(std::u32string_view text, std::size_t offset, TextUnit unit) {
-    if (text.empty()) return {};
-    offset = std::min(offset, text.size() - 1);
-    switch (unit) {
-        case TextUnit::character:
-            return {offset, offset + 1};
-        case TextUnit::line: {
-            const std::size_t before =
-                offset == 0 ? std::u32string_view::npos : text.rfind(U'\n', offset - 1);
-            const std::size_t start = before == std::u32string_view::npos ? 0 : before + 1;
-            const std::size_t feed = text.find(U'\n', offset);
-            return {start, feed == std::u32string_view::npos ? text.size() : feed + 1};
-        }
-        case TextUnit::word: {
-            const auto blank = [&](std::size_t at) {
-                return text[at] == U' ' || text[at] == U'\n';
-            };
-            std::size_t start = offset;
-            // Within the blanks after a word, the word before them.
-            while (start > 0 && blank(start)) --start;
-            while (start > 0 && !blank(start - 1)) --start;
-            std::size_t end = start;
-            while (end < text.size() && !blank(end)) ++end;
-            while (end < text.size() && blank(end)) ++end;
-            return {start, end};
-        }
-    }
-    return {};
-}
-
 }  // namespace console

@@ -32,15 +32,6 @@ struct TextChange {
 // None when the texts are the same.
 std::optional<TextChange> text_change(std::u32string_view before, std::u32string_view after);
 
-// The units a reader walks the text by, and the span of one around an offset: the character
-// there, the word (a run of characters that are not blanks or line ends, with the blanks that
-// follow it), or the line (up to and with its line feed). Offsets past the end give the last.
-enum class TextUnit { character, word, line };
-struct TextSpan {
-    std::size_t start = 0;
-    std::size_t end = 0;  // One past the last character.
-    friend bool operator==(const TextSpan&, const TextSpan&) = default;
-};
-TextSpan span_at(std::u32string_view text, std::size_t offset, TextUnit unit);
+
 
 }  // namespace console

@@ -128,39 +128,3 @@ TEST(ReaderText, AScrollDeletesTheLostRowAndInsertsTheNewLastOne) {
 }
 
 }  // namespace
-
-namespace {
-
-using console::span_at;
-using console::TextSpan;
-using console::TextUnit;
-
-TEST(SpanAt, IsTheCharacterWordOrLineAroundAnOffset) {
-    const std::u32string text = U"Q? ab cd\nsecond line\n\nlast";
-    struct Row {
-        const char* what;
-        std::size_t offset;
-        TextUnit unit;
-        TextSpan expected;
-    };
-    const Row rows[] = {
-        {"a character", 3, TextUnit::character, {3, 4}},
-        {"the first word with its blank", 0, TextUnit::word, {0, 3}},
-        {"a word from inside it", 4, TextUnit::word, {3, 6}},
-        {"a word from the blank after it", 5, TextUnit::word, {3, 6}},
-        {"the last word of a line takes the line feed", 7, TextUnit::word, {6, 9}},
-        {"the first line with its line feed", 4, TextUnit::line, {0, 9}},
-        {"a line from its first character", 9, TextUnit::line, {9, 21}},
-        {"an empty line is its line feed", 21, TextUnit::line, {21, 22}},
-        {"the last line has no line feed", 24, TextUnit::line, {22, 26}},
-        {"past the end is the last character", 99, TextUnit::character, {25, 26}},
-    };
-    for (const Row& row : rows) {
-        const TextSpan got = span_at(text, row.offset, row.unit);
-        EXPECT_EQ(row.expected.start, got.start) << row.what;
-        EXPECT_EQ(row.expected.end, got.end) << row.what;
-    }
-    EXPECT_EQ((TextSpan{0, 0}), span_at(U"", 0, TextUnit::line));
-}
-
-}  // namespace

@@ -14,6 +14,7 @@
 #include "console/model/code_page.h"
 #include "console/model/reader_text.h"
 #include "console/model/screen_text.h"
+#include "console/model/text_units.h"
 
 namespace console::linux_hosts {
 
@@ -381,11 +382,12 @@ struct Handlers {
         if (const int r = sd_bus_message_read(m, "iu", &offset, &boundary); r < 0) return r;
         const std::u32string& text = core(data).text_;
         const TextUnit unit = unit_of_boundary(boundary);
-        TextSpan span = span_at(text, clamp(text, offset), unit);
-        if (where < 0) span = span.start == 0 ? TextSpan{} : span_at(text, span.start - 1, unit);
+        TextSpan span = enclosing_unit(text, clamp(text, offset), unit);
+        if (where < 0)
+            span = span.start == 0 ? TextSpan{} : enclosing_unit(text, span.start - 1, unit);
         if (where > 0)
             span = span.end >= text.size() ? TextSpan{text.size(), text.size()}
-                                           : span_at(text, span.end, unit);
+                                           : enclosing_unit(text, span.end, unit);
         return reply_span(m, text, span);
     }
     static int text_before(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
@@ -402,8 +404,8 @@ struct Handlers {
         std::uint32_t granularity = 0;
         if (const int r = sd_bus_message_read(m, "iu", &offset, &granularity); r < 0) return r;
         const std::u32string& text = core(data).text_;
-        return reply_span(m, text,
-                          span_at(text, clamp(text, offset), unit_of_granularity(granularity)));
+        return reply_span(
+            m, text, enclosing_unit(text, clamp(text, offset), unit_of_granularity(granularity)));
     }
     static int character_at(sd_bus_message* m, [[maybe_unused]] void* data, sd_bus_error*) {
         std::int32_t offset = 0;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "console/hosts/win32/screen_range.h"
-#include "console/hosts/win32/text_units.h"
+#include "console/model/text_units.h"
 #include "console/model/reader_text.h"
 
 namespace console::win32 {

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "console/hosts/win32/screen_provider.h"
-#include "console/hosts/win32/text_units.h"
+#include "console/model/text_units.h"
 
 namespace console::win32 {
 

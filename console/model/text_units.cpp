@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "console/hosts/win32/text_units.h"
+#include "console/model/text_units.h"
 
 #include <algorithm>
 
-namespace console::win32 {
+namespace console {
 
 namespace {
 
@@ -71,4 +71,4 @@ TextCell cell_of_offset(std::u32string_view text, std::size_t at) {
     return {row, 1 + static_cast<int>(at - start)};
 }
 
-}  // namespace console::win32
+}  // namespace console

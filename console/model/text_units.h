@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace console::win32 {
+namespace console {
 
 // The units a screen reader moves through the screen's reader text by (reader_text in
 // console/model/reader_text.h), as boundaries between its characters: every character; a word
@@ -38,4 +38,4 @@ struct TextCell {
 };
 TextCell cell_of_offset(std::u32string_view text, std::size_t at);
 
-}  // namespace console::win32
+}  // namespace console

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The units a screen reader moves through the reader text by, and where a cell is in it.
-#include "console/hosts/win32/text_units.h"
+#include "console/model/text_units.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 
 namespace {
 
-using console::win32::cell_of_offset;
-using console::win32::enclosing_unit;
-using console::win32::next_boundary;
-using console::win32::offset_of_cell;
-using console::win32::previous_boundary;
-using console::win32::TextCell;
-using console::win32::TextSpan;
-using console::win32::TextUnit;
+using console::cell_of_offset;
+using console::enclosing_unit;
+using console::next_boundary;
+using console::offset_of_cell;
+using console::previous_boundary;
+using console::TextCell;
+using console::TextSpan;
+using console::TextUnit;
 
 // Two rows: a question with an answer, then an indented word; then an empty row.
 const std::u32string text = U"Name? Ann Lee\n  x\n";
@@ -79,6 +79,42 @@ TEST(TextUnits, ACellIsOnItsRowsLineNoFurtherThanItsEnd) {
                 << row.what << ", and back";
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+using console::enclosing_unit;
+using console::TextSpan;
+using console::TextUnit;
+
+TEST(EnclosingUnit, IsTheCharacterWordOrLineAroundAnOffsetOfAReaderText) {
+    const std::u32string text = U"Q? ab cd\nsecond line\n\nlast";
+    struct Row {
+        const char* what;
+        std::size_t offset;
+        TextUnit unit;
+        TextSpan expected;
+    };
+    const Row rows[] = {
+        {"a character", 3, TextUnit::character, {3, 4}},
+        {"the first word with its blank", 0, TextUnit::word, {0, 3}},
+        {"a word from inside it", 4, TextUnit::word, {3, 6}},
+        {"a word from the blank after it", 5, TextUnit::word, {3, 6}},
+        {"the last word of a line takes the line feed", 7, TextUnit::word, {6, 9}},
+        {"the first line with its line feed", 4, TextUnit::line, {0, 9}},
+        {"a line from its first character", 9, TextUnit::line, {9, 21}},
+        {"an empty line is its line feed", 21, TextUnit::line, {21, 22}},
+        {"the last line has no line feed", 24, TextUnit::line, {22, 26}},
+        {"past the end is the last character", 99, TextUnit::character, {25, 26}},
+    };
+    for (const Row& row : rows) {
+        const TextSpan got = enclosing_unit(text, row.offset, row.unit);
+        EXPECT_EQ(row.expected.start, got.start) << row.what;
+        EXPECT_EQ(row.expected.end, got.end) << row.what;
+    }
+    EXPECT_EQ((TextSpan{0, 0}), enclosing_unit(U"", 0, TextUnit::line));
 }
 
 }  // namespace
