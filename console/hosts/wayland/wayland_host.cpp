@@ -72,6 +72,8 @@ private:
     void wait();
     void read_repeat_timer();
     void connection_lost();
+    // Takes a newly published screen; true when one came.
+    bool take_screen();
     void paint();
     void arm_repeat();
     WindowSide& program() { return running_->window(); }
@@ -163,7 +165,11 @@ int WaylandHost::run(const Program& program) {
                                    screen_rows, std::nullopt, std::move(events));
     while (!loop_.ended()) {
         take_box_request();
+        const bool news = take_screen();
         paint();
+        // A reader hears of a new screen once its pixels are on their way: it never delays an
+        // echo.
+        if (news) reader_.screen_shown(view_.published());
         // The compose table waits until the window has shown its first picture, which comes
         // sooner; the first character key reads it otherwise.
         if (window_->has_shown())
@@ -406,13 +412,15 @@ void WaylandHost::pointer_button(Seat& seat, wl_surface* surface, double x, doub
     if (const std::optional<BoxAnswer> answer = box_->click(x, y)) answer_box(*answer);
 }
 
+bool WaylandHost::take_screen() {
+    if (!loop_.take_screen_news() || !view_.take(program(), loop_.now())) return false;
+    // A selection whose cells changed has ended.
+    if (!view_.selection()) pointer_.clear();
+    return true;
+}
+
 void WaylandHost::paint() {
     const WindowView::Time now = loop_.now();
-    if (loop_.take_screen_news() && view_.take(program(), now)) {
-        reader_.screen_shown(view_.published());
-        // A selection whose cells changed has ended.
-        if (!view_.selection()) pointer_.clear();
-    }
     // The window keeps the cells it was given until a buffer can take them: what is painted
     // into its picture counts as shown.
     const BlinkPhase phase = view_.phase(now);

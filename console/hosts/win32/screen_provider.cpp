@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "console/hosts/win32/screen_range.h"
-#include "console/model/text_units.h"
 #include "console/model/reader_text.h"
+#include "console/model/text_units.h"
 
 namespace console::win32 {
 

@@ -80,6 +80,8 @@ private:
     void open_box_if_asked();
     void answer_box(BoxAnswer answer);
     bool box_has(xcb_window_t window) const { return box_ && box_->id() == window; }
+    // Takes a newly published screen; true when one came.
+    bool take_screen();
     void paint();
     WindowSide& program() { return running_->window(); }
 
@@ -158,7 +160,11 @@ int X11Host::run(const Program& program) {
     running_ = start_program(loop_, program);
     while (!loop_.ended()) {
         open_box_if_asked();
+        const bool news = take_screen();
         paint();
+        // A reader hears of a new screen once its pixels are on their way: it never delays an
+        // echo.
+        if (news) reader_.screen_shown(view_.published());
         // The compose table waits until the window shows its first picture, which comes
         // sooner; the first character key reads it otherwise.
         if (!view_.whole_due()) keyboard_.load_compose();
@@ -456,13 +462,15 @@ void X11Host::answer_box(BoxAnswer answer) {
     loop_.answer_box(answer);
 }
 
+bool X11Host::take_screen() {
+    if (!loop_.take_screen_news() || !view_.take(program(), loop_.now())) return false;
+    // A selection whose cells changed has ended.
+    if (!view_.selection()) pointer_.clear();
+    return true;
+}
+
 void X11Host::paint() {
     const WindowView::Time now = loop_.now();
-    if (loop_.take_screen_news() && view_.take(program(), now)) {
-        reader_.screen_shown(view_.published());
-        // A selection whose cells changed has ended.
-        if (!view_.selection()) pointer_.clear();
-    }
     if (lost_) return;
     if (box_) box_->paint();
     if (pixels_->busy() || !pixels_->pixels()) return;
