@@ -78,6 +78,12 @@ std::string ProgramRun::await_window_full_screen(Window window) {
     });
 }
 
+XSelection& ProgramRun::x_selection(SelectionName which) {
+    std::optional<XSelection>& held = which == SelectionName::clipboard ? x_clipboard_ : x_primary_;
+    if (!held) held.emplace(server_.display(), scratch(), which);
+    return *held;
+}
+
 std::filesystem::path ProgramRun::page_file(const std::string& name) const {
     // The name's "\" separate folders, as on Windows.
     std::string path = name + ".html";

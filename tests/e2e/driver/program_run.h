@@ -10,15 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "console/model/selection.h"
 #include "support/font_file.h"
 #include "tests/e2e/driver/box_reply.h"
 #include "tests/e2e/driver/expected_screen.h"
 #include "tests/e2e/driver/pixels.h"
 #include "tests/e2e/driver/processes.h"
 #include "tests/e2e/driver/program_texts.h"
+#include "tests/e2e/driver/x_selection.h"
 #include "tests/e2e/driver/x_session.h"
 
 namespace e2e {
+
+// A cell of the text screen: its row (1 to 25) and column (1 to 80).
+using console::CellPoint;
 
 // The programs under test: the Linux binary on X11, under a Wayland compositor (weston) and
 // under sway, and the Windows program under Wine.
@@ -114,6 +119,25 @@ public:
     // Waits for the error report, checks its whole text, and answers it as `reply` says; empty,
     // or what went wrong (a kind that cannot give the reply says so).
     virtual std::string answer_box(const program_texts::Report& report, BoxReply reply) = 0;
+    // Waits until the error report's box shows, and leaves it unanswered; empty, or what went
+    // wrong.
+    virtual std::string await_report(const program_texts::Report& report) = 0;
+
+    // The clipboard, or the primary selection, as other programs meet them. Makes `text` the
+    // selection's, as another program's copy does; empty once the program's window is sure to
+    // paste it from there, or why not (a kind without that selection says so).
+    virtual std::string set_clipboard(const std::string& text,
+                                      SelectionName which = SelectionName::clipboard) = 0;
+    // Waits until the selection holds `text` (once the program's copy reached it, say), looking
+    // again each time it changes; empty, or what it held last. The window is to show the
+    // expected screen.
+    virtual std::string await_clipboard(const std::string& text,
+                                        SelectionName which = SelectionName::clipboard) = 0;
+    // The mouse on the text screen's cells: the left button pressed on one and let go on
+    // another, moving through the cells between; a button (1 the left, 2 the middle) clicked
+    // on one.
+    virtual void drag(CellPoint from, CellPoint to) = 0;
+    virtual void click(CellPoint at, int button = 1) = 0;
 
     // The process's end: its exit code, waited for with the one patience.
     std::optional<int> exit_code() { return program_.wait_exit(); }
@@ -159,6 +183,8 @@ protected:
     // again after the server blanked it, and its full-screen view on the 1280x1024 monitor.
     std::string await_redrawn(Window window);
     std::string await_window_full_screen(Window window);
+    // The X server's selection, for those kinds too; made when first asked for.
+    XSelection& x_selection(SelectionName which);
 
     Kind kind_;
     XServer server_;
@@ -171,6 +197,8 @@ protected:
     Clock::time_point started_;
     std::optional<Clock::time_point> first_question_seen_;
     ExpectedScreen expected_;
+    std::optional<XSelection> x_clipboard_;
+    std::optional<XSelection> x_primary_;
 };
 
 // The glyph the program's fonts draw a character with, read from the fonts the build embedded.

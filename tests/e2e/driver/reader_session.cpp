@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "tests/e2e/driver/sway.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -48,14 +50,18 @@ std::optional<std::string> read_line(int fd, std::string& buffer, Clock::time_po
 
 }  // namespace
 
-ReaderSession::ReaderSession() {
+ReaderSession::ReaderSession(User user) {
+    const auto as_user = [user](const std::vector<std::string>& argv) {
+        return user == User::compositor ? as_compositor_user(argv) : argv;
+    };
+    if (user == User::compositor) give_to_compositor_user(runtime_.path());
     // The bus writes its address on a pipe once it listens.
     int address_pipe[2];
     if (::pipe2(address_pipe, O_CLOEXEC) != 0)
         throw std::system_error(errno, std::generic_category());
     ::fcntl(address_pipe[1], F_SETFD, 0);
-    bus_ = Child({"dbus-daemon", "--session", "--nofork",
-                  "--print-address=" + std::to_string(address_pipe[1])},
+    bus_ = Child(as_user({"dbus-daemon", "--session", "--nofork",
+                          "--print-address=" + std::to_string(address_pipe[1])}),
                  {"GSETTINGS_BACKEND=memory", "XDG_RUNTIME_DIR=" + runtime_.path().string()}, "/",
                  {}, address_pipe[1]);
     ::close(address_pipe[1]);
@@ -69,14 +75,26 @@ ReaderSession::ReaderSession() {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
         throw std::system_error(errno, std::generic_category());
+    // This process's environment with the session's settings instead of its own (a name
+    // alone removes it): the accessibility bus's socket is in the session's runtime folder.
+    std::vector<std::string> settings = environment();
+    settings.push_back("XDG_RUNTIME_DIR=" + runtime_.path().string());
+    const auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) env.emplace_back(*entry);
-    for (const std::string& setting : environment()) env.push_back(setting);
+    for (char** entry = environ; *entry; ++entry)
+        if (std::none_of(settings.begin(), settings.end(), [&](const std::string& setting) {
+                return name_of(setting) == name_of(*entry);
+            }))
+            env.emplace_back(*entry);
+    for (const std::string& setting : settings)
+        if (setting.find('=') != std::string::npos) env.push_back(setting);
     std::vector<char*> env_pointers;
     for (std::string& setting : env) env_pointers.push_back(setting.data());
     env_pointers.push_back(nullptr);
-    std::string program = READER_PROBE;
-    char* argv[] = {program.data(), nullptr};
+    std::vector<std::string> command = as_user({READER_PROBE});
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
     probe_ = ::fork();
     if (probe_ < 0) throw std::system_error(errno, std::generic_category(), "fork");
     if (probe_ == 0) {
@@ -85,7 +103,7 @@ ReaderSession::ReaderSession() {
         ::dup2(out[1], 1);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 2);
-        ::execve(argv[0], argv, env_pointers.data());
+        ::execvpe(argv[0], argv.data(), env_pointers.data());
         ::_exit(127);
     }
     ::close(in[0]);
@@ -108,7 +126,7 @@ ReaderSession::~ReaderSession() {
 
 std::vector<std::string> ReaderSession::environment() const {
     return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "AT_SPI_BUS_ADDRESS",
-            "GSETTINGS_BACKEND=memory", "XDG_RUNTIME_DIR=" + runtime_.path().string()};
+            "GSETTINGS_BACKEND=memory"};
 }
 
 std::optional<std::string> ReaderSession::next_line(Clock::time_point deadline, int ends) {

@@ -20,12 +20,18 @@ namespace e2e {
 // of a process; the probe's lines are kept in order.
 class ReaderSession {
 public:
-    ReaderSession();
+    // Who the session's bus and probe run as: the test's own user, or the user a compositor's
+    // programs run as (sway's, which is nobody when the test runs as root), since a session bus
+    // takes only its own user's programs.
+    enum class User { test, compositor };
+
+    explicit ReaderSession(User user = User::test);
     ~ReaderSession();
     ReaderSession(const ReaderSession&) = delete;
     ReaderSession& operator=(const ReaderSession&) = delete;
 
-    // What the program needs to find the session: its bus, and dconf kept out of the home.
+    // What the program needs to find the session: its bus, and dconf kept out of the home. The
+    // runtime folder stays the program's own (a compositor's socket is there).
     std::vector<std::string> environment() const;
 
     // Sends a command and waits for its answer line (the first line that is no event);

@@ -62,6 +62,40 @@ std::optional<std::pair<std::string, std::string>> sockets_in(const std::filesys
     return std::pair{wayland, ipc};
 }
 
+// The desktop's cursor theme: every cursor one transparent pixel, so that the pointer (the
+// driver's virtual one) never shows in a screen copy, over a window or not. sway draws the
+// cursor into the output itself, and a program draws it from the same theme. One Xcursor
+// file of one image, little-endian: the file's header and its table of one entry, then the
+// image's header and its pixel.
+void write_invisible_cursors(const std::filesystem::path& themes) {
+    const std::filesystem::path cursors = themes / "default" / "cursors";
+    std::filesystem::create_directories(cursors);
+    constexpr std::uint32_t image_type = 0xfffd0002, nominal_size = 24;
+    const std::uint32_t words[] = {0x72756358,
+                                   16,
+                                   0x10000,
+                                   1,  // "Xcur", header size, version, entries
+                                   image_type,
+                                   nominal_size,
+                                   28,  // the entry: the image at byte 28
+                                   36,
+                                   image_type,
+                                   nominal_size,
+                                   1,  // the image's header size, type, size, version
+                                   1,
+                                   1,
+                                   0,
+                                   0,
+                                   0,            // width, height, hot spot, delay
+                                   0x00000000};  // the pixel, ARGB, transparent
+    std::string bytes;
+    for (const std::uint32_t word : words)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>((word >> shift) & 0xff);
+    for (const char* name : {"default", "left_ptr"})
+        std::ofstream(cursors / name, std::ios::binary) << bytes;
+}
+
 void collect_windows(const nlohmann::json& node, std::vector<nlohmann::json>& windows) {
     if (node.contains("pid") && node["pid"].is_number()) windows.push_back(node);
     for (const char* children : {"nodes", "floating_nodes"})
@@ -102,11 +136,13 @@ Sway::Sway(SwayOptions options) {
     give_to_compositor_user(home_.path());
     const std::filesystem::path config_file = runtime_.path() / "sway.config";
     std::ofstream(config_file) << config(options, runtime_.path());
+    write_invisible_cursors(cursor_themes());
     FolderWatch created(runtime_.path());
     sway_ = Child(as_compositor_user({"sway", "--config", config_file.string()}),
                   {"WLR_BACKENDS=headless", "WLR_HEADLESS_OUTPUTS=1", "WLR_LIBINPUT_NO_DEVICES=1",
                    "WLR_RENDERER=pixman", "XDG_RUNTIME_DIR=" + runtime_.path().string(),
-                   "HOME=" + home_.path().string(), "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
+                   "HOME=" + home_.path().string(), "XCURSOR_PATH=" + cursor_themes().string(),
+                   "XCURSOR_THEME", "XCURSOR_SIZE", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
                    "SWAYSOCK", "I3SOCK"},
                   "/", log_.path() / "sway.log");
     const auto deadline = deadline_after();
@@ -136,6 +172,9 @@ std::vector<std::string> Sway::client_environment() const {
             "WAYLAND_DISPLAY=" + socket_,
             "XDG_RUNTIME_DIR=" + runtime_.path().string(),
             "HOME=" + home_.path().string(),
+            "XCURSOR_PATH=" + cursor_themes().string(),
+            "XCURSOR_THEME",
+            "XCURSOR_SIZE",
             "PERSONAL_PAGE_WINDOW_SYSTEM"};
 }
 

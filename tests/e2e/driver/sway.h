@@ -26,9 +26,10 @@ struct SwayOptions {
 };
 
 // sway of the test's own, headless (no X server, no input devices: the driver's virtual
-// keyboard is its only one), with one output of a fixed size and no X11 clients, in a runtime
-// folder of its own. Its frames, title bars and borders are drawn in colours of the driver's
-// config. Its IPC says what windows it has, and takes its own commands (a window's close).
+// keyboard and pointer are its only ones), with one output of a fixed size and no X11 clients,
+// in a runtime folder of its own, and a cursor theme whose cursors show nothing. Its frames, title
+// bars and borders are drawn in colours of the driver's config. Its IPC says what windows it has,
+// and takes its own commands (a window's close).
 class Sway {
 public:
     explicit Sway(SwayOptions options = {});
@@ -41,6 +42,8 @@ public:
     std::string log() const;
     // A folder of the compositor's user, for the driver's files that its clients read.
     const std::filesystem::path& runtime() const { return runtime_.path(); }
+    // The desktop's cursor themes, one of them: its cursors are invisible.
+    std::filesystem::path cursor_themes() const { return runtime_.path() / "cursors"; }
     // Requests (commands, the tree), and the window events, each on a connection of its own.
     SwayIpc& ipc() { return *ipc_; }
     SwayIpc& window_events() { return *window_events_; }

@@ -50,12 +50,15 @@ SwayRun::SwayRun(const RunOptions& options)
         keyboard_.emplace(options.layout.empty() ? "us" : options.layout,
                           sway_->runtime() / "keymap.xkb", as_compositor_user({SWAY_KEYBOARD}),
                           environment, scratch() / "keyboard.log");
+        pointer_.emplace(as_compositor_user({SWAY_POINTER}), environment,
+                         scratch() / "pointer.log");
         screen_.emplace(as_compositor_user({SWAY_SCREEN}), environment, scratch() / "screen.log");
         screen_->first();
     } catch (const std::runtime_error& error) {
         // Say what the helpers and sway said (nobody may not reach a build tree, say).
         throw std::runtime_error(
             std::string(error.what()) + "; the keyboard: " + read_file(scratch() / "keyboard.log") +
+            "; the pointer: " + read_file(scratch() / "pointer.log") +
             "; the screen: " + read_file(scratch() / "screen.log") + "; sway: " + sway_->log());
     }
     std::vector<std::string> program_environment = environment;
@@ -68,7 +71,7 @@ SwayRun::SwayRun(const RunOptions& options)
 
 std::vector<int> SwayRun::ends() {
     return {program_.exit_fd(), sway_->process().exit_fd(), screen_->process().exit_fd(),
-            keyboard_->process().exit_fd()};
+            keyboard_->process().exit_fd(), pointer_->process().exit_fd()};
 }
 
 bool SwayRun::await_until(const std::function<bool()>& done, Clock::time_point deadline) {
@@ -188,6 +191,110 @@ void SwayRun::close() {
         throw std::runtime_error("sway did not close the window: " + error);
 }
 
+std::string SwayRun::await_report(const program_texts::Report& report) {
+    if (!await_box(box_shown(report)))
+        return "no box titled \"" + report.title() + "\" showed its text; stderr: " + errors();
+    return {};
+}
+
+const std::filesystem::path& SwayRun::clipboard_folder() {
+    if (!clipboard_folder_) {
+        clipboard_folder_ = sway_->runtime() / "clipboard";
+        std::filesystem::create_directory(*clipboard_folder_);
+        give_to_compositor_user(*clipboard_folder_);
+    }
+    return *clipboard_folder_;
+}
+
+std::string SwayRun::set_clipboard(const std::string& text, SelectionName which) {
+    std::vector<std::string> copy = {"wl-copy"};
+    if (which == SelectionName::primary) copy.push_back("--primary");
+    copy.insert(copy.end(), {"--", text});
+    // wl-copy leaves a process of its own serving the text, and ends once it has asked sway
+    // for the selection.
+    Child wl_copy(as_compositor_user(copy), sway_->client_environment(), "/",
+                  scratch() / "wl-copy.log");
+    if (wl_copy.wait_exit() != 0) return "wl-copy failed: " + read_file(scratch() / "wl-copy.log");
+    // Read back, it is sway's selection, handed to the window that has the keyboard before
+    // any key that comes after.
+    const std::filesystem::path file = clipboard_folder() / ("set-" + selection_label(which));
+    const std::string paste = std::string("wl-paste --no-newline") +
+                              (which == SelectionName::primary ? " --primary" : "") + " >'" +
+                              file.string() + "'";
+    Child wl_paste(as_compositor_user({"sh", "-c", paste}), sway_->client_environment(), "/",
+                   scratch() / "wl-paste.log");
+    wl_paste.wait_exit();
+    const std::string held = read_file(file);
+    if (held != text) return "sway's " + selection_label(which) + " holds \"" + held + "\"";
+    return {};
+}
+
+std::string SwayRun::await_clipboard(const std::string& text, SelectionName which) {
+    auto watcher = watchers_.find(which);
+    if (watcher == watchers_.end()) {
+        // Each new text is written beside the file and moved onto it: its arrival is whole.
+        Watcher made;
+        made.file = clipboard_folder() / ("watched-" + selection_label(which));
+        made.arrivals = std::make_unique<FolderWatch>(clipboard_folder());
+        std::vector<std::string> argv = {"wl-paste", "--no-newline"};
+        if (which == SelectionName::primary) argv.push_back("--primary");
+        argv.insert(argv.end(), {"--watch", "sh", "-c", "cat >\"$0.part\" && mv \"$0.part\" \"$0\"",
+                                 made.file.string()});
+        made.reader = Child(as_compositor_user(argv), sway_->client_environment(), "/",
+                            scratch() / ("watch-" + selection_label(which) + ".log"));
+        watcher = watchers_.emplace(which, std::move(made)).first;
+    }
+    Watcher& watching = watcher->second;
+    std::vector<int> fds = {watching.arrivals->fd(), watching.reader.exit_fd()};
+    const std::vector<int> ended = ends();
+    fds.insert(fds.end(), ended.begin(), ended.end());
+    const auto deadline = deadline_after();
+    std::string held;
+    while ((held = read_file(watching.file)) != text) {
+        for (const int fd : ended)
+            if (readable(fd))
+                return "the run ended while the " + selection_label(which) + " held \"" +
+                       held.substr(0, 200) + "\"";
+        if (!watching.reader.running() || !wait_readable(fds, deadline))
+            return "the " + selection_label(which) + " holds \"" + held.substr(0, 200) + "\"";
+        watching.arrivals->drain();
+    }
+    return {};
+}
+
+void SwayRun::move_pointer(Point pixel) {
+    // In the output's pixels, out of the output's whole: sway maps that onto its own units.
+    const Image& output = screen_->screen();
+    pointer_->move(pixel.x, pixel.y, output.width, output.height);
+}
+
+void SwayRun::point_at(CellPoint cell) {
+    if (!place_) throw std::runtime_error("the window was never found");
+    const int f = factor_;
+    move_pointer(
+        {place_->x + ((cell.column - 1) * console::cell_width + console::cell_width / 2) * f,
+         place_->y + ((cell.row - 1) * console::cell_height + console::cell_height / 2) * f});
+}
+
+void SwayRun::drag(CellPoint from, CellPoint to) {
+    constexpr unsigned left = 0x110;  // BTN_LEFT, as evdev numbers it
+    point_at(from);
+    pointer_->button(left, true);
+    point_at({(from.row + to.row) / 2, (from.column + to.column) / 2});
+    point_at(to);
+    pointer_->button(left, false);
+    pointer_->sync();
+}
+
+void SwayRun::click(CellPoint at, int button) {
+    // The buttons' evdev codes: BTN_LEFT, BTN_RIGHT, BTN_MIDDLE.
+    const unsigned code = button == 1 ? 0x110 : button == 3 ? 0x111 : 0x112;
+    point_at(at);
+    pointer_->button(code, true);
+    pointer_->button(code, false);
+    pointer_->sync();
+}
+
 std::optional<Point> SwayRun::await_box(const console::MessageBox& box) {
     const console::BoxDialog dialog(box);
     const Image expected = picture_of(dialog.screen(), dialog.columns(), dialog.rows());
@@ -205,8 +312,8 @@ std::string SwayRun::answer_box(const program_texts::Report& report, BoxReply re
 }
 
 std::string SwayRun::answer_box(const console::MessageBox& box, BoxReply reply) {
-    if (!await_box(box))
-        return "no box titled \"" + box.title + "\" showed its text; stderr: " + errors();
+    const std::optional<Point> at = await_box(box);
+    if (!at) return "no box titled \"" + box.title + "\" showed its text; stderr: " + errors();
     // The box's window: the program's of its title that sway has (a box answered a moment
     // ago may be titled alike, but is gone from the tree by the time the next box shows).
     nlohmann::json window;
@@ -227,8 +334,23 @@ std::string SwayRun::answer_box(const console::MessageBox& box, BoxReply reply) 
             key(reply == BoxReply::enter ? "Return" : "n");
             break;
         case BoxReply::click_yes:
-        case BoxReply::click_no:
-            return "the sway kind has no pointer to click with";
+        case BoxReply::click_no: {
+            // The button: the first point of the box that a click gives its answer at.
+            const console::BoxDialog dialog(box);
+            const console::BoxAnswer answer =
+                reply == BoxReply::click_yes ? console::BoxAnswer::yes : console::BoxAnswer::no;
+            std::optional<Point> button;
+            for (int y = 0; y < dialog.height() && !button; y += 4)
+                for (int x = 0; x < dialog.width() && !button; x += 4)
+                    if (dialog.click(x, y) == answer) button = Point{x + 2, y + 2};
+            if (!button) return "the box has no button for " + box_reply_name(reply);
+            constexpr unsigned left = 0x110;  // BTN_LEFT, as evdev numbers it
+            move_pointer({at->x + button->x * factor_, at->y + button->y * factor_});
+            pointer_->button(left, true);
+            pointer_->button(left, false);
+            pointer_->sync();
+            break;
+        }
         case BoxReply::close_button:
             if (std::string error = command("con_id=" + std::to_string(id), "kill"); !error.empty())
                 return "sway did not close the box: " + error;

@@ -93,7 +93,70 @@ WaylandRun::WaylandRun(const RunOptions& options, CompositorOptions compositor)
 }
 
 std::vector<int> WaylandRun::ends() {
-    return {program_.exit_fd(), compositor_->process().exit_fd()};
+    std::vector<int> fds = {program_.exit_fd(), compositor_->process().exit_fd()};
+    if (clipboard_) fds.push_back(clipboard_->process().exit_fd());
+    return fds;
+}
+
+WestonClipboard& WaylandRun::clipboard() {
+    if (!clipboard_)
+        clipboard_.emplace(std::vector<std::string>{WESTON_CLIPBOARD},
+                           compositor_->client_environment(), scratch() / "clipboard.log");
+    return *clipboard_;
+}
+
+std::string WaylandRun::set_clipboard(const std::string& text, SelectionName which) {
+    if (which != SelectionName::clipboard) return "weston 10 offers no primary selection";
+    clipboard().set(text);
+    return {};
+}
+
+std::string WaylandRun::await_clipboard(const std::string& text, SelectionName which) {
+    if (which != SelectionName::clipboard) return "weston 10 offers no primary selection";
+    // The helper's window takes the keyboard: the keys before must have reached the program's
+    // first. They have once it has drawn itself for a pointer event that came after them.
+    if (std::string drawn = await_next_frame(); !drawn.empty())
+        return "before the clipboard was read: " + drawn;
+    const std::string held = clipboard().await(text, ends());
+    if (!x_.await([&] { return shows_active(); }, deadline_after(), ends()))
+        return held + (held.empty() ? "" : "; ") + "the window never had the keyboard back";
+    return held;
+}
+
+bool WaylandRun::shows_active() {
+    // The bar's blank cells right of the title are its paper: blue while the window is the
+    // active one, dark grey while another is.
+    if (!place_) return false;
+    constexpr std::uint32_t active_paper = 0x0000AA;
+    const Image screen = x_.capture(screen_);
+    const int y = place_->y - title_bar_height * factor_ / 2;
+    if (y < 0 || y >= screen.height) return false;
+    for (int column = 20; column <= 60; ++column) {
+        const int x = place_->x + ((column - 1) * console::cell_width) * factor_;
+        if (x >= screen.width || screen.at(x, y) != active_paper) return false;
+    }
+    return true;
+}
+
+Point WaylandRun::cell_centre(CellPoint cell) const {
+    if (!place_) throw std::runtime_error("the window was never found");
+    return {
+        place_->x + ((cell.column - 1) * console::cell_width + console::cell_width / 2) * factor_,
+        place_->y + ((cell.row - 1) * console::cell_height + console::cell_height / 2) * factor_};
+}
+
+void WaylandRun::drag(CellPoint from, CellPoint to) {
+    const Point start = cell_centre(from), end = cell_centre(to);
+    press_at(start.x, start.y);
+    // Through the cells between, inside the compositor's screen all the way.
+    x_.point_at(screen_, (start.x + end.x) / 2, (start.y + end.y) / 2);
+    x_.point_at(screen_, end.x, end.y);
+    release_button();
+}
+
+void WaylandRun::click(CellPoint at, int button) {
+    const Point point = cell_centre(at);
+    click_at(point.x, point.y, button);
 }
 
 void WaylandRun::point_at(int x, int y) {
@@ -308,6 +371,12 @@ std::optional<Point> WaylandRun::await_box(const console::MessageBox& box) {
 
 std::string WaylandRun::answer_box(const program_texts::Report& report, BoxReply reply) {
     return answer_box(box_of(report), reply);
+}
+
+std::string WaylandRun::await_report(const program_texts::Report& report) {
+    if (!await_box(box_of(report)))
+        return "no box titled \"" + report.title() + "\" showed its text; stderr: " + errors();
+    return {};
 }
 
 std::string WaylandRun::answer_box(const console::MessageBox& box, BoxReply reply) {

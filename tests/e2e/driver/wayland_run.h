@@ -5,6 +5,7 @@
 
 #include "console/model/message_box.h"
 #include "tests/e2e/driver/program_run.h"
+#include "tests/e2e/driver/weston_clipboard.h"
 
 namespace e2e {
 
@@ -65,6 +66,22 @@ public:
     // A key (after a click into the box's margin has given it the keyboard), a click on one of
     // its buttons, or its frame's close button.
     std::string answer_box(const program_texts::Report& report, BoxReply reply) override;
+    std::string await_report(const program_texts::Report& report) override;
+
+    // The clipboard through the driver's own client of weston's (which offers no primary
+    // selection); the mouse through XTest on the compositor's screen, at the cells of the
+    // window's picture there.
+    std::string set_clipboard(const std::string& text,
+                              SelectionName which = SelectionName::clipboard) override;
+    std::string await_clipboard(const std::string& text,
+                                SelectionName which = SelectionName::clipboard) override;
+    void drag(CellPoint from, CellPoint to) override;
+    void click(CellPoint at, int button = 1) override;
+    // The middle of a cell of the window's picture on the compositor's screen.
+    Point cell_centre(CellPoint cell) const;
+    // Whether the window's own title bar shows it as the active window, the one with the
+    // keyboard.
+    bool shows_active();
 
     // Waits until the window's frame has drawn itself for events sent after everything before
     // (the pointer over its close button and gone again); empty, or what was missed.
@@ -109,9 +126,12 @@ private:
     Image title_bar(Point picture, int width);
     bool close_button_lit(Point picture, int width);
 
+    WestonClipboard& clipboard();
+
     std::optional<Compositor> compositor_;
     Window screen_ = 0;
     std::optional<Point> place_;
+    std::optional<WestonClipboard> clipboard_;
 };
 
 // The box that a report shows, as the program's model lays it out.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
 #include "console/model/picture.h"
@@ -69,8 +70,9 @@ void WineRun::button(unsigned number, bool down) {
     XSync(x_.display(), False);
 }
 
-void WineRun::drag(int from_row, int from_column, int to_row, int to_column) {
-    const Point from = cell_centre(from_row, from_column), to = cell_centre(to_row, to_column);
+void WineRun::drag(CellPoint from_cell, CellPoint to_cell) {
+    const Point from = cell_centre(from_cell.row, from_cell.column),
+                to = cell_centre(to_cell.row, to_cell.column);
     x_.point_at(window_, from.x, from.y);
     button(1, true);
     // Through the cells between, as a hand moves it.
@@ -80,13 +82,13 @@ void WineRun::drag(int from_row, int from_column, int to_row, int to_column) {
 }
 
 void WineRun::double_click(int row, int column) {
-    click(row, column);
-    click(row, column);
+    click({row, column});
+    click({row, column});
 }
 
-void WineRun::click(int row, int column) {
-    const Point at = cell_centre(row, column);
-    x_.click(window_, at.x, at.y);
+void WineRun::click(CellPoint at, int button) {
+    const Point point = cell_centre(at.row, at.column);
+    x_.click(window_, point.x, point.y, button);
 }
 
 void WineRun::right_click(int row, int column) {
@@ -194,6 +196,30 @@ std::string WineRun::answer_box(const program_texts::Report& report, BoxReply re
         return "the box \"" + title + "\" stayed open after its answer";
     if (running()) x_.focus(window_);
     return {};
+}
+
+std::string WineRun::await_report(const program_texts::Report& report) {
+    if (!x_.await([&] { return x_.find_window(report.title()).has_value(); }, deadline_after(),
+                  ends()))
+        return "no box titled \"" + report.title() + "\" appeared";
+    return {};
+}
+
+std::string WineRun::set_clipboard(const std::string& text, SelectionName which) {
+    if (which != SelectionName::clipboard) return "Wine bridges no primary selection";
+    if (std::string failed = x_selection(which).put(text); !failed.empty()) return failed;
+    // Wine brings an X program's clipboard over some time after that program took it; a
+    // paste before then would paste what was there before.
+    const auto file = scratch() / "awaited-clipboard";
+    std::ofstream(file, std::ios::binary) << text;
+    const std::optional<int> done = run_helper("clipboard_text", {"await", windows_path(file)});
+    return done == 0 ? "" : "Wine never brought the clipboard over to Windows";
+}
+
+std::string WineRun::await_clipboard(const std::string& text, SelectionName which) {
+    if (which != SelectionName::clipboard) return "Wine bridges no primary selection";
+    // A Windows program's copy reaches the X side once Wine has taken the X clipboard for it.
+    return x_selection(which).await_text(text, ends());
 }
 
 std::optional<int> WineRun::run_helper(const std::string& name,

@@ -30,16 +30,25 @@ public:
     // Enter or N once Wine has made the box its foreground window; the box's buttons are the
     // system's own, which the test does not find in its pixels.
     std::string answer_box(const program_texts::Report& report, BoxReply reply) override;
+    std::string await_report(const program_texts::Report& report) override;
     // The text that a box titled `title` shows, as the system holds it; empty when there is
     // no such box.
     std::string box_text(const std::string& title);
 
+    // The clipboard as X programs meet it, which Wine bridges to the Windows one: a text set
+    // there is awaited on the Windows side too, as the helper inside the prefix hears it. Wine
+    // bridges no primary selection.
+    std::string set_clipboard(const std::string& text,
+                              SelectionName which = SelectionName::clipboard) override;
+    std::string await_clipboard(const std::string& text,
+                                SelectionName which = SelectionName::clipboard) override;
+
     // The mouse on the text screen's cells (rows and columns from 1), through XTest: the left
-    // button pressed on one cell and let go on another, pressed twice on one, and the right
-    // button clicked on one.
-    void drag(int from_row, int from_column, int to_row, int to_column);
+    // button pressed on one cell and let go on another, a button clicked on one, the left
+    // pressed twice on one, and the right button clicked on one.
+    void drag(CellPoint from, CellPoint to) override;
+    void click(CellPoint at, int button = 1) override;
     void double_click(int row, int column);
-    void click(int row, int column);
     void right_click(int row, int column);
     // Opens the window's system menu as a click on the icon of Wine's frame does; true once
     // its popup shows. A letter then chooses the entry it is the mnemonic of.

@@ -113,4 +113,40 @@ std::string X11Run::answer_box(const program_texts::Report& report, BoxReply rep
     return e2e::answer_box(x_, report.title(), report.lines(), reply, factor_, ends());
 }
 
+std::string X11Run::await_report(const program_texts::Report& report) {
+    if (!x_.await([&] { return x_.find_window(report.title()).has_value(); }, deadline_after(),
+                  ends()))
+        return "no box titled \"" + report.title() + "\" appeared";
+    return {};
+}
+
+std::string X11Run::set_clipboard(const std::string& text, SelectionName which) {
+    // The program asks the owner for the text at each paste.
+    return x_selection(which).put(text);
+}
+
+std::string X11Run::await_clipboard(const std::string& text, SelectionName which) {
+    return x_selection(which).await_text(text, ends());
+}
+
+Point X11Run::cell_centre(CellPoint cell) const {
+    return {((cell.column - 1) * console::cell_width + console::cell_width / 2) * factor_,
+            ((cell.row - 1) * console::cell_height + console::cell_height / 2) * factor_};
+}
+
+void X11Run::drag(CellPoint from, CellPoint to) {
+    const Point start = cell_centre(from), end = cell_centre(to);
+    x_.point_at(window_, start.x, start.y);
+    x_.press_button(1, true);
+    // Through the cells between, as a hand moves it.
+    x_.point_at(window_, (start.x + end.x) / 2, (start.y + end.y) / 2);
+    x_.point_at(window_, end.x, end.y);
+    x_.press_button(1, false);
+}
+
+void X11Run::click(CellPoint at, int button) {
+    const Point point = cell_centre(at);
+    x_.click(window_, point.x, point.y, button);
+}
+
 }  // namespace e2e

@@ -21,6 +21,17 @@ public:
     void close() override;
     // Keys, a click on either button, or a close request to the box's window.
     std::string answer_box(const program_texts::Report& report, BoxReply reply) override;
+    std::string await_report(const program_texts::Report& report) override;
+
+    // Both selections through xclip; the mouse through XTest at the cells of the window.
+    std::string set_clipboard(const std::string& text,
+                              SelectionName which = SelectionName::clipboard) override;
+    std::string await_clipboard(const std::string& text,
+                                SelectionName which = SelectionName::clipboard) override;
+    void drag(CellPoint from, CellPoint to) override;
+    void click(CellPoint at, int button = 1) override;
+    // The middle of a cell, in the window's pixels.
+    Point cell_centre(CellPoint cell) const;
 
     std::string differences() override;
     Image shown() override;

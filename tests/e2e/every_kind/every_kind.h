@@ -27,6 +27,14 @@ protected:
 
 std::string kind_label(const testing::TestParamInfo<Kind>& info);
 
+// The scenarios of the kinds whose window system has a primary selection: X11, and sway among
+// the Wayland compositors (weston 10 offers none, and Wine bridges only the clipboard).
+class EveryKindWithPrimary : public EveryKind {};
+
+// The scenarios of the Linux program's kinds alone: the screen reader's view through AT-SPI
+// (the .exe's reader has its own scenarios under tests/e2e/wine).
+class EveryLinuxKind : public EveryKind {};
+
 // The ways to end a program from outside while it asks a question.
 enum class Stop { close, ctrl_break, sigterm, log_off };
 struct StopRow {

@@ -117,7 +117,7 @@ TEST_P(SwayBoxNo, TheReportIsAWindowOfItsOwnAndNoEndsWithZero) {
     EXPECT_EQ(dialog.height(), box_window["geometry"].value("height", 0)) << box_window.dump(2);
     EXPECT_EQ(point_text(content_of(box_window, 1)), point_text(*at));
 
-    // When it is answered No: the N key, or sway's close of its window
+    // When it is answered No: the N key, a click on No, or sway's close of its window
     ASSERT_EQ("", run.answer_box(box, GetParam().reply));
 
     // Then the process ends with 0 and creates nothing
@@ -128,6 +128,7 @@ TEST_P(SwayBoxNo, TheReportIsAWindowOfItsOwnAndNoEndsWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, SwayBoxNo,
                          testing::Values(NoCase{"NKey", BoxReply::n_key},
+                                         NoCase{"ClickOnNo", BoxReply::click_no},
                                          NoCase{"ItsWindowClosed", BoxReply::close_button}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -20,95 +20,6 @@ namespace {
 
 using namespace program_texts;
 
-// The X side of the clipboard: xclip puts a text there and reads it back, and the changes of
-// the CLIPBOARD's owner (xclip's taking it, Wine's taking it for a Windows program's copy) are
-// events, heard through XFixes on a connection of its own.
-class XClipboard {
-public:
-    XClipboard(const std::string& display, const std::filesystem::path& scratch)
-        : display_name_(display), scratch_(scratch), display_(XOpenDisplay(display.c_str())) {
-        int error_base = 0;
-        if (!display_ || !XFixesQueryExtension(display_, &event_base_, &error_base))
-            throw std::runtime_error("no XFixes to hear the clipboard's owner change");
-        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
-        XFixesSelectSelectionInput(display_, DefaultRootWindow(display_), clipboard_,
-                                   XFixesSetSelectionOwnerNotifyMask);
-        XSync(display_, False);
-    }
-    ~XClipboard() {
-        if (display_) XCloseDisplay(display_);
-    }
-    XClipboard(const XClipboard&) = delete;
-    XClipboard& operator=(const XClipboard&) = delete;
-
-    // How often the owner changed so far, and a wait until it changed more often than
-    // `seen`; false at the deadline.
-    int changes() {
-        read_events();
-        return changes_;
-    }
-    bool await_change(int seen) {
-        const auto deadline = deadline_after();
-        for (;;) {
-            if (changes() > seen) return true;
-            if (!wait_readable({ConnectionNumber(display_)}, deadline)) return changes() > seen;
-        }
-    }
-
-    // xclip takes the clipboard with `text`; empty once it owns it, or what went wrong.
-    std::string put(const std::string& text) {
-        const auto file = scratch_ / "clipboard-in";
-        std::ofstream(file, std::ios::binary) << text;
-        const int seen = changes();
-        // xclip serves the text from a process of its own until another client takes the
-        // clipboard, or the X server ends with the test.
-        Child xclip({"xclip", "-selection", "clipboard", "-i", file.string()},
-                    {"DISPLAY=" + display_name_}, scratch_);
-        if (xclip.wait_exit() != 0) return "xclip could not take the clipboard";
-        return await_change(seen) ? "" : "xclip never took the clipboard";
-    }
-
-    // What the clipboard holds, as xclip reads it (UTF-8); empty when it holds nothing.
-    std::string read() {
-        const auto file = scratch_ / "clipboard-out";
-        std::filesystem::remove(file);
-        Child xclip({"sh", "-c", "xclip -o -selection clipboard >'" + file.string() + "'"},
-                    {"DISPLAY=" + display_name_}, scratch_);
-        xclip.wait_exit();
-        return read_file(file);
-    }
-
-    // Waits until the clipboard holds `text`, reading it again each time its owner changes:
-    // a Windows program's copy reaches the X side once Wine has taken the clipboard for it.
-    // Empty, or what it held last.
-    std::string await_text(const std::string& text) {
-        for (;;) {
-            const int seen = changes();
-            const std::string held = read();
-            if (held == text) return {};
-            if (!await_change(seen)) return "the clipboard holds \"" + held + "\"";
-        }
-    }
-
-private:
-    void read_events() {
-        while (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (event.type == event_base_ + XFixesSelectionNotify &&
-                reinterpret_cast<const XFixesSelectionNotifyEvent&>(event).selection == clipboard_)
-                ++changes_;
-        }
-    }
-
-    std::string display_name_;
-    std::filesystem::path scratch_;
-    Display* display_ = nullptr;
-    int event_base_ = 0;
-    Atom clipboard_ = None;
-    int changes_ = 0;
-};
-
 class WineClipboard : public testing::Test {
 protected:
     void SetUp() override {
@@ -116,17 +27,6 @@ protected:
             SKIP_OR_FAIL_IN_CI("scripts/test-windows names the .exe and the Wine prefix");
         Child which({"sh", "-c", "command -v xclip"}, {}, "/");
         if (which.wait_exit() != 0) SKIP_OR_FAIL_IN_CI("no xclip to reach the X clipboard");
-    }
-
-    // The clipboard holds `text` on the X side (xclip's), and then on the Windows side too,
-    // as the helper inside the prefix hears it; empty, or what went wrong.
-    static std::string put(WineRun& run, XClipboard& clipboard, const std::string& text) {
-        if (std::string failed = clipboard.put(text); !failed.empty()) return failed;
-        const auto file = run.scratch_folder() / "awaited-clipboard";
-        std::ofstream(file, std::ios::binary) << text;
-        const std::optional<int> done =
-            run.run_helper("clipboard_text", {"await", run.windows_path(file)});
-        return done == 0 ? "" : "Wine never brought the clipboard over to Windows";
     }
 
     // The expected screen with `cells` in swapped colours, as a selection shows them.
@@ -147,9 +47,8 @@ protected:
 TEST_F(WineClipboard, APasteTypesItsFirstLineThroughTheLineRulesAndACopyGivesThePath) {
     // Given the first question, and a clipboard of two lines with a comma and a tab
     WineRun run;
-    XClipboard clipboard(run.server().display(), run.scratch_folder());
     ASSERT_EQ("", run.answer({}, 0));
-    ASSERT_EQ("", put(run, clipboard, "Doe, Jane\tQ\nsecond line"));
+    ASSERT_EQ("", run.set_clipboard("Doe, Jane\tQ\nsecond line", SelectionName::clipboard));
 
     // When Shift+Insert pastes it
     run.key("Shift_L+Insert");
@@ -182,17 +81,17 @@ TEST_F(WineClipboard, APasteTypesItsFirstLineThroughTheLineRulesAndACopyGivesThe
     // (The blank cells past it keep the ink of the colour they were cleared in, which the
     // swapped colours would show: the drag ends on the path's last cell.)
     const int path_end = path_column + static_cast<int>(location.size()) - 1;
-    run.drag(2, path_column, 2, path_end);
+    run.drag({2, path_column}, {2, path_end});
     run.expected().screen() = selected(closing, 2, path_column, path_end);
     ASSERT_EQ("", run.await()) << "the selected cells in swapped colours";
     run.key("Control_L+Shift_L+c");
 
     // Then the X clipboard holds the path
-    EXPECT_EQ("", clipboard.await_text(location));
+    EXPECT_EQ("", run.await_clipboard(location));
 
     // And the paste keys and a right click at the end prompt neither end the program nor
     // type anything: the window is drawn again with the screen as it was
-    run.click(10, 1);
+    run.click({10, 1});
     run.expected().screen() = closing;
     ASSERT_EQ("", run.await()) << "a click ends the selection";
     run.key("Shift_L+Insert");
@@ -207,9 +106,8 @@ TEST_F(WineClipboard, APasteTypesItsFirstLineThroughTheLineRulesAndACopyGivesThe
 TEST_F(WineClipboard, TheRightButtonAndTheSystemMenuCopyAndPaste) {
     // Given the first question, and "Ann" on the clipboard
     WineRun run;
-    XClipboard clipboard(run.server().display(), run.scratch_folder());
     ASSERT_EQ("", run.answer({}, 0));
-    ASSERT_EQ("", put(run, clipboard, "Ann"));
+    ASSERT_EQ("", run.set_clipboard("Ann", SelectionName::clipboard));
     const int answer = static_cast<int>(question_prompt(0).size()) + 1;
 
     // When the right button is clicked with nothing selected, then " Lee" typed
@@ -228,7 +126,7 @@ TEST_F(WineClipboard, TheRightButtonAndTheSystemMenuCopyAndPaste) {
     run.right_click(1, answer + 5);
 
     // Then the clipboard holds the word and the selection has ended
-    EXPECT_EQ("", clipboard.await_text("Lee"));
+    EXPECT_EQ("", run.await_clipboard("Lee"));
     run.expected().screen() = typed;
     ASSERT_EQ("", run.await()) << "a right click that copied ends the selection";
 
@@ -244,14 +142,14 @@ TEST_F(WineClipboard, TheRightButtonAndTheSystemMenuCopyAndPaste) {
     // When a drag selects the first row from its last cell back to its first and the system
     // menu's Copy is chosen
     const int row_end = answer + 9;
-    run.drag(1, row_end, 1, 1);
+    run.drag({1, row_end}, {1, 1});
     run.expected().screen() = selected(pasted, 1, 1, row_end);
     ASSERT_EQ("", run.await());
     ASSERT_TRUE(run.open_system_menu());
     run.key("y");
 
     // Then the clipboard holds the question and the answer
-    EXPECT_EQ("", clipboard.await_text(question_prompt(0) + "Ann LeeLee"));
+    EXPECT_EQ("", run.await_clipboard(question_prompt(0) + "Ann LeeLee"));
 
     // When a double click selects "Ann" and Ctrl+Insert copies it
     run.double_click(1, answer + 1);
@@ -260,8 +158,8 @@ TEST_F(WineClipboard, TheRightButtonAndTheSystemMenuCopyAndPaste) {
     run.key("Control_L+Insert");
 
     // Then the clipboard holds it, and a click ends the selection
-    EXPECT_EQ("", clipboard.await_text("Ann"));
-    run.click(1, answer + 1);
+    EXPECT_EQ("", run.await_clipboard("Ann"));
+    run.click({1, answer + 1});
     run.expected().screen() = pasted;
     ASSERT_EQ("", run.await());
     run.close();

@@ -7,6 +7,9 @@ namespace e2e {
 namespace {
 
 INSTANTIATE_TEST_SUITE_P(Windows, EveryKind, testing::Values(Kind::wine), kind_label);
+// Windows has no primary selection, and its screen reader's scenarios are the .exe's own.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryKindWithPrimary);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryLinuxKind);
 
 INSTANTIATE_TEST_SUITE_P(Windows, StopDuringAQuestion,
                          testing::Values(StopRow{Kind::wine, Stop::close},

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A screen reader on X11, as it meets the program: a session bus with the desktop's
-// accessibility bus, and a probe that reads the program through libatspi as readers do.
+// A screen reader on every kind of the Linux program (X11, weston, sway), as it meets the
+// program: a session bus with the desktop's accessibility bus, and a probe that reads the
+// program through libatspi as readers do. The program speaks AT-SPI itself whichever window
+// system it is on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/driver/reader_session.h"
-#include "tests/e2e/driver/x11_run.h"
+#include "tests/e2e/every_kind/every_kind.h"
 
 namespace e2e {
 namespace {
@@ -28,16 +30,22 @@ std::string all(const std::vector<std::string>& lines) {
     return text;
 }
 
-TEST(Reader, FindsTheFrameAndTheTerminalAndHearsEachTypedOrErasedLetter) {
+// A session bus takes only its own user's programs: the reader's session runs as the user the
+// kind runs the program as (sway's, when the tests run as root).
+ReaderSession::User reader_user(Kind kind) {
+    return kind == Kind::sway ? ReaderSession::User::compositor : ReaderSession::User::test;
+}
+
+TEST_P(EveryLinuxKind, TheReaderFindsTheFrameAndTheTerminalAndHearsEachTypedOrErasedLetter) {
     // Given a reader's session with the desktop's accessibility on, and the program
-    ReaderSession reader;
+    ReaderSession reader(reader_user(GetParam()));
     ASSERT_EQ("enabled", reader.ask("enable"));
-    X11Run run({.environment = reader.environment()});
+    auto run = start({.environment = reader.environment()});
     ASSERT_EQ("app", reader.ask("await-app"));
 
     // When the first question shows
-    ASSERT_EQ("", run.await_question(0));
-    ASSERT_NE("", reader.await_event("object:text-caret-moved 52 ", run.process().exit_fd()));
+    ASSERT_EQ("", run->await_question(0));
+    ASSERT_NE("", reader.await_event("object:text-caret-moved 52 ", run->process().exit_fd()));
 
     // Then the application holds the frame "Untitled" and a focused terminal whose text is
     // the question, the caret after it
@@ -51,31 +59,35 @@ TEST(Reader, FindsTheFrameAndTheTerminalAndHearsEachTypedOrErasedLetter) {
 
     // and each letter typed is one insert of that letter at the caret, a Backspace a delete
     // (each awaited as echoed: letters the window takes in one look are one insert)
-    ASSERT_EQ("", run.type_answer("a"));
+    ASSERT_EQ("", run->type_answer("a"));
     EXPECT_NE("", reader.await_event("object:text-changed:insert 52 1 \"a\" terminal"));
     EXPECT_NE("", reader.await_event("object:text-caret-moved 53 "));
-    ASSERT_EQ("", run.type_answer("b"));
+    ASSERT_EQ("", run->type_answer("b"));
     EXPECT_NE("", reader.await_event("object:text-changed:insert 53 1 \"b\" terminal"));
     EXPECT_NE("", reader.await_event("object:text-caret-moved 54 "));
-    run.key("BackSpace");
+    run->key("BackSpace");
     EXPECT_NE("", reader.await_event("object:text-changed:delete 53 1 \"b\" terminal"));
     EXPECT_NE("", reader.await_event("object:text-caret-moved 53 "));
-    run.close();
-    EXPECT_EQ(0, run.exit_code()) << run.errors();
+    run->close();
+    EXPECT_EQ(0, run->exit_code()) << run->errors();
 }
 
-TEST(Reader, ReadsTheErrorBoxAndItsNoButtonEndsTheProgram) {
+TEST_P(EveryLinuxKind, TheReaderReadsTheErrorBoxAndItsNoButtonEndsTheProgram) {
     // Given a reader, and the program at the report of a page that cannot be created
-    ReaderSession reader;
+    ReaderSession reader(reader_user(GetParam()));
     ASSERT_EQ("enabled", reader.ask("enable"));
-    X11Run run({.environment = reader.environment()});
+    auto run = start({.environment = reader.environment()});
     ASSERT_EQ("app", reader.ask("await-app"));
-    ASSERT_EQ("", run.answer({"nofolder\\x", "z", "z", "z", "z", "z", "z"}));
-    run.x().wait_window(path_not_found().title());
+    ASSERT_EQ("", run->answer({"nofolder\\x", "z", "z", "z", "z", "z", "z"}));
+    ASSERT_EQ("", run->await_report(path_not_found()));
 
-    // When the reader looks
-    ASSERT_NE("", reader.await_event("object:children-changed:add", run.process().exit_fd()));
-    const std::vector<std::string> tree = reader.tree();
+    // When the reader looks, once the program has told it of the dialog
+    std::vector<std::string> tree = reader.tree();
+    while (node(tree, "dialog").empty()) {
+        ASSERT_NE("", reader.await_event("object:children-changed:add", run->process().exit_fd()))
+            << all(tree);
+        tree = reader.tree();
+    }
 
     // Then it finds a dialog named like the box, its whole text in one label, and its buttons
     EXPECT_NE(std::string::npos, node(tree, "dialog").find("\"" + path_not_found().title() + "\""))
@@ -92,15 +104,15 @@ TEST(Reader, ReadsTheErrorBoxAndItsNoButtonEndsTheProgram) {
 
     // and its No button's action answers the box: the program ends with 0, no page written
     EXPECT_EQ("pressed", reader.ask("press No"));
-    EXPECT_EQ(0, run.exit_code()) << run.errors();
-    EXPECT_EQ(std::vector<std::string>{}, run.new_files());
+    EXPECT_EQ(0, run->exit_code()) << run->errors();
+    EXPECT_EQ(std::vector<std::string>{}, run->new_files());
 }
 
-TEST(Reader, ThePresenceFollowsTheDesktopsSetting) {
+TEST_P(EveryLinuxKind, TheReadersViewOfTheProgramFollowsTheDesktopsSetting) {
     // Given a reader's session with accessibility off
-    ReaderSession reader;
-    X11Run run({.environment = reader.environment()});
-    ASSERT_EQ("", run.await_question(0));
+    ReaderSession reader(reader_user(GetParam()));
+    auto run = start({.environment = reader.environment()});
+    ASSERT_EQ("", run->await_question(0));
 
     // Then the program is not on the bus; when it is turned on it comes, and when turned off
     // it goes, while the program runs on
@@ -109,9 +121,9 @@ TEST(Reader, ThePresenceFollowsTheDesktopsSetting) {
     EXPECT_EQ("app", reader.ask("await-app"));
     ASSERT_EQ("disabled", reader.ask("disable"));
     EXPECT_EQ("gone", reader.ask("await-gone"));
-    ASSERT_EQ("", run.type_answer("x"));
-    run.close();
-    EXPECT_EQ(0, run.exit_code()) << run.errors();
+    ASSERT_EQ("", run->type_answer("x"));
+    run->close();
+    EXPECT_EQ(0, run->exit_code()) << run->errors();
 }
 
 }  // namespace
