@@ -24,12 +24,13 @@ std::string colour(std::uint32_t rgb) {
     return text;
 }
 
-// The driver's desktop: the one output at its size (in the compositor's units) and scale, no X11
-// clients (nothing of a run is on X), sway's frames in the driver's colours. No key is bound: every
-// key reaches the window that has the keyboard.
 // The file sway makes once it runs: its sockets listen by then, while their names can be there
 // a moment before they do.
 constexpr const char* ready_file = "sway-ready";
+
+// The driver's desktop: the one output at its size (in the compositor's units) and scale, no X11
+// clients (nothing of a run is on X), sway's frames in the driver's colours, and the ready file.
+// No key is bound: every key reaches the window that has the keyboard.
 
 std::string config(const SwayOptions& options, const std::filesystem::path& runtime) {
     const auto frame = [](std::uint32_t title) {
