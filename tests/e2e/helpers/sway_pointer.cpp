@@ -11,54 +11,19 @@
 //   sync                      answered with "synced" once the compositor has had every request
 //                             before
 // It ends when the driver closes FD, or with 1 when the compositor goes away.
-#include <poll.h>
-#include <sys/socket.h>
-#include <time.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <string_view>
 
 #include "virtual-pointer-client-protocol.h"
+#include "virtual_device.h"
 
 namespace {
 
-struct Globals {
-    wl_seat* seat = nullptr;
-    zwlr_virtual_pointer_manager_v1* pointers = nullptr;
-};
-
-void on_global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-               std::uint32_t) {
-    auto* globals = static_cast<Globals*>(data);
-    const std::string_view which = interface;
-    if (which == wl_seat_interface.name && !globals->seat) {
-        globals->seat =
-            static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-    } else if (which == zwlr_virtual_pointer_manager_v1_interface.name) {
-        globals->pointers = static_cast<zwlr_virtual_pointer_manager_v1*>(
-            wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
-    }
-}
-
-void on_global_remove(void*, wl_registry*, std::uint32_t) {}
-
-const wl_registry_listener registry_listener = {on_global, on_global_remove};
-
-bool tell(int fd, std::string_view line) {
-    return ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
-}
-
-std::uint32_t now_ms() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
-}
+using virtual_device::now_ms;
 
 // One line of the driver's; false for one it does not know.
 bool handle(const std::string& line, zwlr_virtual_pointer_v1* pointer, wl_display* display,
@@ -82,7 +47,7 @@ bool handle(const std::string& line, zwlr_virtual_pointer_v1* pointer, wl_displa
         zwlr_virtual_pointer_v1_frame(pointer);
         return true;
     }
-    if (request == "sync") return wl_display_roundtrip(display) >= 0 && tell(driver, "synced");
+    if (request == "sync") return virtual_device::sync(display, driver);
     return false;
 }
 
@@ -99,38 +64,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sway_pointer: no compositor\n");
         return 1;
     }
-    Globals globals;
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &registry_listener, &globals);
-    wl_display_roundtrip(display);
-    if (!globals.seat || !globals.pointers) {
+    const virtual_device::Globals globals =
+        virtual_device::find_globals(display, zwlr_virtual_pointer_manager_v1_interface);
+    if (!globals.seat || !globals.manager) {
         std::fprintf(stderr, "sway_pointer: the compositor offers no virtual pointers\n");
         return 1;
     }
-    zwlr_virtual_pointer_v1* pointer =
-        zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.pointers, globals.seat);
-    if (wl_display_roundtrip(display) < 0 || !tell(driver, "ready")) return 1;
-    for (;;) {
-        pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {driver, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return 1;
-        }
-        // The compositor sends this client nothing but errors and the answers to syncs.
-        if ((fds[0].revents & (POLLIN | POLLERR | POLLHUP)) && wl_display_dispatch(display) < 0)
-            return 1;
-        if (fds[1].revents & (POLLIN | POLLHUP)) {
-            char message[4096];
-            const ssize_t got = ::recv(driver, message, sizeof message, 0);
-            if (got <= 0) return 0;
-            std::istringstream lines(std::string(message, static_cast<std::size_t>(got)));
-            for (std::string line; std::getline(lines, line);) {
-                if (!handle(line, pointer, display, driver)) {
-                    std::fprintf(stderr, "sway_pointer: cannot do \"%s\"\n", line.c_str());
-                    return 1;
-                }
-            }
-            if (wl_display_flush(display) < 0) return 1;
-        }
-    }
+    zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(
+        static_cast<zwlr_virtual_pointer_manager_v1*>(globals.manager), globals.seat);
+    return virtual_device::serve(display, driver, "sway_pointer", [&](const std::string& line) {
+        return handle(line, pointer, display, driver);
+    });
 }
