@@ -32,6 +32,4 @@ struct TextChange {
 // None when the texts are the same.
 std::optional<TextChange> text_change(std::u32string_view before, std::u32string_view after);
 
-
-
 }  // namespace console
