@@ -110,6 +110,33 @@ std::string ProgramRun::cell_shows(int row, int column, const testing_support::F
     return same ? std::string{} : "the cell shows\n" + rows;
 }
 
+std::string ProgramRun::differences_on(const Image& screen, std::optional<Point>& place) const {
+    std::string differences;
+    if (place) {
+        const Image part = picture_on(screen, place);
+        differences = part.width ? screen_differences(part, expected_.screen())
+                                 : "the window's picture is not where it was\n";
+        if (differences.empty()) return {};
+    }
+    const Image expected =
+        picture_of(expected_.screen(), console::screen_columns, console::screen_rows);
+    const auto agrees = [&](const Image& part) {
+        return screen_differences(part, expected_.screen()).empty();
+    };
+    if (const std::optional<Point> found = find_picture(screen, expected, factor_, agrees)) {
+        place = found;
+        return {};
+    }
+    return differences.empty() ? "the window never showed:\n" + describe(expected_.screen())
+                               : differences;
+}
+
+Image ProgramRun::picture_on(const Image& screen, std::optional<Point> place) const {
+    if (!place) return {};
+    return part_of(screen, place->x, place->y, console::picture_width, console::picture_height,
+                   factor_);
+}
+
 const testing_support::FontGlyph& program_glyph(char32_t character) {
     static const testing_support::FontFile vga = testing_support::read_font_file(GLYPH_FONT_FILE);
     static const testing_support::FontFile second =

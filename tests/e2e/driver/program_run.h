@@ -185,6 +185,11 @@ protected:
     std::string await_window_full_screen(Window window);
     // The X server's selection, for those kinds too; made when first asked for.
     XSelection& x_selection(SelectionName which);
+    // For the kinds whose picture is looked for on a copy of the whole output (weston, sway):
+    // the differences between `screen` at `place` and the expected screen, `place` found anew
+    // when the picture has moved; and the picture at `place`, empty before it was found.
+    std::string differences_on(const Image& screen, std::optional<Point>& place) const;
+    Image picture_on(const Image& screen, std::optional<Point> place) const;
 
     Kind kind_;
     XServer server_;

@@ -127,31 +127,11 @@ bool SwayRun::shows_window(const std::string& title) {
 }
 
 std::string SwayRun::differences() {
-    const Image& screen = screen_->screen();
-    std::string differences;
-    if (place_) {
-        const Image part =
-            part_of(screen, place_->x, place_->y, picture_width, picture_height, factor_);
-        differences = part.width ? screen_differences(part, expected_.screen())
-                                 : "the window's picture is not where it was\n";
-        if (differences.empty()) return {};
-    }
-    const Image expected =
-        picture_of(expected_.screen(), console::screen_columns, console::screen_rows);
-    const auto agrees = [&](const Image& part) {
-        return screen_differences(part, expected_.screen()).empty();
-    };
-    if (const std::optional<Point> found = find_picture(screen, expected, factor_, agrees)) {
-        place_ = found;
-        return {};
-    }
-    return differences.empty() ? "the window never showed:\n" + describe(expected_.screen())
-                               : differences;
+    return differences_on(screen_->screen(), place_);
 }
 
 Image SwayRun::shown() {
-    if (!place_) return {};
-    return part_of(screen_->screen(), place_->x, place_->y, picture_width, picture_height, factor_);
+    return picture_on(screen_->screen(), place_);
 }
 
 std::string SwayRun::await_next_frame() {
