@@ -100,31 +100,32 @@ std::string windows_1252_from_utf8(std::string_view utf8) {
     std::string out;
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const auto lead = static_cast<std::uint8_t>(utf8[i]);
-        const std::size_t length = lead < 0x80         ? 1
-                                   : (lead >> 5) == 6  ? 2
-                                   : (lead >> 4) == 14 ? 3
-                                   : (lead >> 3) == 30 ? 4
-                                                       : 0;
-        if (length == 0 || i + length > utf8.size()) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = true;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(utf8[i + k]);
-            valid = valid && (next >> 6) == 2;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms and surrogates are malformed too: "\xC0\xAF" must not become "/".
-        constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && c >= shortest[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        out += static_cast<char>(valid ? to_windows_1252(c) : '?');
-        i += valid ? length : 1;
+        const Utf8Sequence sequence = utf8_sequence_at(utf8, i);
+        out += static_cast<char>(sequence.valid ? to_windows_1252(sequence.character) : '?');
+        i += sequence.valid ? sequence.length : 1;
     }
     return out;
+}
+
+Utf8Sequence utf8_sequence_at(std::string_view bytes, std::size_t at) {
+    const auto lead = static_cast<std::uint8_t>(bytes[at]);
+    const std::size_t length = lead < 0x80         ? 1
+                               : (lead >> 5) == 6  ? 2
+                               : (lead >> 4) == 14 ? 3
+                               : (lead >> 3) == 30 ? 4
+                                                   : 0;
+    if (length == 1) return {lead, 1, true};
+    std::size_t end = at + 1;
+    char32_t c = lead & (0x7F >> length);
+    while (length > 0 && end < at + length && end < bytes.size() &&
+           (static_cast<std::uint8_t>(bytes[end]) >> 6) == 2)
+        c = (c << 6) | (static_cast<std::uint8_t>(bytes[end++]) & 0x3F);
+    // Overlong forms and surrogates are malformed too: "\xC0\xAF" must not become "/".
+    constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool whole = length > 0 && end == at + length;
+    const bool valid =
+        whole && c >= shortest[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    return {c, end - at, valid};
 }
 
 }  // namespace console

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,5 +30,15 @@ std::string utf8_from_windows_1252(std::string_view bytes);
 void append_utf8(std::string& out, char32_t character);
 // Malformed UTF-8 gives '?' for each byte that does not start a character.
 std::string windows_1252_from_utf8(std::string_view utf8);
+
+// The UTF-8 sequence that starts at `at`: its lead byte and the continuation bytes after it, as
+// many as the lead byte asks for and as far as they go (at least one byte). It is valid when
+// whole, in its shortest form and a character (no surrogate, nothing beyond U+10FFFF).
+struct Utf8Sequence {
+    char32_t character = 0;
+    std::size_t length = 1;
+    bool valid = false;
+};
+Utf8Sequence utf8_sequence_at(std::string_view bytes, std::size_t at);
 
 }  // namespace console

@@ -11,30 +11,10 @@ std::u32string decode_utf8(std::string_view bytes) {
     std::u32string out;
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const auto lead = static_cast<std::uint8_t>(bytes[i]);
-        const std::size_t length = lead < 0x80         ? 1
-                                   : (lead >> 5) == 6  ? 2
-                                   : (lead >> 4) == 14 ? 3
-                                   : (lead >> 3) == 30 ? 4
-                                                       : 0;
-        if (length == 1) {
-            out += lead;
-            ++i;
-            continue;
-        }
-        // The lead byte and the continuation bytes that follow it, as far as they go, are one
-        // sequence: decoded when whole and valid, one "?" otherwise.
-        std::size_t end = i + 1;
-        char32_t c = lead & (0x7F >> length);
-        while (length > 0 && end < i + length && end < bytes.size() &&
-               (static_cast<std::uint8_t>(bytes[end]) >> 6) == 2)
-            c = (c << 6) | (static_cast<std::uint8_t>(bytes[end++]) & 0x3F);
-        constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        const bool whole = length > 0 && end == i + length;
-        const bool valid =
-            whole && c >= shortest[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        out += valid ? c : U'?';
-        i = end;
+        // A sequence that does not decode is one "?", however many bytes it reaches over.
+        const Utf8Sequence sequence = utf8_sequence_at(bytes, i);
+        out += sequence.valid ? sequence.character : U'?';
+        i += sequence.length;
     }
     return out;
 }
