@@ -23,7 +23,8 @@ bool readable_now(int fd) {
 
 HelperLink::HelperLink(const std::vector<std::string>& argv,
                        const std::vector<std::string>& environment,
-                       const std::filesystem::path& stderr_file) {
+                       const std::filesystem::path& stderr_file,
+                       const std::vector<std::string>& after) {
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
         throw std::system_error(errno, std::generic_category(), "socketpair");
@@ -33,6 +34,7 @@ HelperLink::HelperLink(const std::vector<std::string>& argv,
     ::close(ends[1]);
     std::vector<std::string> command = argv;
     command.push_back(std::to_string(helper_end));
+    command.insert(command.end(), after.begin(), after.end());
     helper_ = Child(command, environment, "/", stderr_file, helper_end);
     ::close(helper_end);
 }

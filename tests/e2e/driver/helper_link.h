@@ -11,18 +11,22 @@
 namespace e2e {
 
 // One of the driver's helper processes that takes requests and gives answers over a socket of
-// sequenced packets, a message each way at a time (the pointer's, the clipboard's).
+// sequenced packets, a message each way at a time (the keyboard's, the pointer's, the
+// clipboard's, the screen copy's).
 class HelperLink {
 public:
     // Runs `argv` (its program and the user it runs as) with `environment`, the number of its
-    // end of the socket added to argv; its standard error goes to `stderr_file`.
+    // end of the socket added to argv, then `after`; its standard error goes to `stderr_file`.
     HelperLink(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-               const std::filesystem::path& stderr_file);
+               const std::filesystem::path& stderr_file,
+               const std::vector<std::string>& after = {});
     ~HelperLink();
     HelperLink(const HelperLink&) = delete;
     HelperLink& operator=(const HelperLink&) = delete;
 
     Child& process() { return helper_; }
+    // The driver's end of the socket, for a helper whose messages carry descriptors.
+    int fd() const { return driver_; }
     // Sends one message; throws when the helper has gone.
     void send(const std::string& message);
     // The helper's next message, waited for until the deadline; none when the helper ended, or

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/driver/screen_copy.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,31 +25,18 @@ constexpr unsigned y_invert = 1;
 
 ScreenCopy::ScreenCopy(const std::vector<std::string>& argv,
                        const std::vector<std::string>& environment,
-                       const std::filesystem::path& stderr_file) {
-    int ends[2] = {-1, -1};
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
-        throw std::system_error(errno, std::generic_category(), "socketpair");
-    driver_ = ends[0];
-    // The helper's end survives its exec: the child process opens it anew without CLOEXEC.
-    const int helper_end = ::fcntl(ends[1], F_DUPFD, 3);
-    ::close(ends[1]);
-    std::vector<std::string> command = argv;
-    command.push_back(std::to_string(helper_end));
-    helper_ = Child(command, environment, "/", stderr_file, helper_end);
-    ::close(helper_end);
+                       const std::filesystem::path& stderr_file)
+    : link_(argv, environment, stderr_file) {
     ask();
 }
 
 ScreenCopy::~ScreenCopy() {
-    ::close(driver_);
-    helper_.terminate();
     if (memory_) ::munmap(const_cast<unsigned char*>(memory_), size_);
 }
 
 void ScreenCopy::ask() {
     if (asked_) return;
-    if (::send(driver_, "copy", 4, MSG_NOSIGNAL) != 4)
-        throw std::runtime_error("the screen copy helper has gone");
+    link_.send("copy");
     asked_ = true;
 }
 
@@ -65,7 +51,7 @@ bool ScreenCopy::take() {
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
         message.msg_control = control;
         message.msg_controllen = sizeof control;
-        const ssize_t got = ::recvmsg(driver_, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+        const ssize_t got = ::recvmsg(link_.fd(), &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return taken;
         if (got <= 0) throw std::runtime_error("the screen copy helper has gone");
         std::istringstream words(std::string(text, static_cast<std::size_t>(got)));
@@ -122,7 +108,8 @@ void ScreenCopy::read_pixels(unsigned flags) {
 const Image& ScreenCopy::first() {
     const auto deadline = deadline_after();
     while (!screen_.width) {
-        if (!wait_readable({driver_, helper_.exit_fd()}, deadline) || !helper_.running())
+        if (!wait_readable({link_.fd(), link_.process().exit_fd()}, deadline) ||
+            !link_.process().running())
             throw std::runtime_error("the screen copy helper copied nothing");
         take();
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver/helper_link.h"
 #include "tests/e2e/driver/processes.h"
 #include "tests/e2e/driver/x_session.h"
 
@@ -25,8 +26,8 @@ public:
     ScreenCopy& operator=(const ScreenCopy&) = delete;
 
     // Readable when a copy is ready (or the helper ended).
-    int fd() const { return driver_; }
-    Child& process() { return helper_; }
+    int fd() const { return link_.fd(); }
+    Child& process() { return link_.process(); }
     // Reads the copy that is ready, if one is, and asks for the next; true when one was read.
     // Throws when the helper failed.
     bool take();
@@ -39,8 +40,7 @@ private:
     void ask();
     void read_pixels(unsigned flags);
 
-    int driver_ = -1;  // The driver's end of the helper's socket.
-    Child helper_;
+    HelperLink link_;
     bool asked_ = false;
     // The shared memory the helper's copies land in, as the helper described it.
     const unsigned char* memory_ = nullptr;

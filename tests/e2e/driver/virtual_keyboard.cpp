@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/driver/virtual_keyboard.h"
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
 
 namespace e2e {
 
@@ -18,15 +12,6 @@ namespace {
 // The modifier keys that a level may need, in the order they are tried.
 constexpr xkb_keysym_t modifier_keys[] = {XKB_KEY_Shift_L, XKB_KEY_ISO_Level3_Shift,
                                           XKB_KEY_Control_L, XKB_KEY_Alt_L};
-
-std::string read_answer(int fd, Child& helper) {
-    if (!wait_readable({fd, helper.exit_fd()}, deadline_after()))
-        throw std::runtime_error("the keyboard helper did not answer");
-    char answer[64];
-    const ssize_t got = ::recv(fd, answer, sizeof answer, MSG_DONTWAIT);
-    if (got <= 0) throw std::runtime_error("the keyboard helper has gone");
-    return std::string(answer, static_cast<std::size_t>(got));
-}
 
 }  // namespace
 
@@ -46,23 +31,13 @@ VirtualKeyboard::VirtualKeyboard(const std::string& layout,
             xkb_keymap_get_as_string(keymap_, XKB_KEYMAP_FORMAT_TEXT_V1), &std::free);
         std::ofstream(keymap_file) << text.get();
     }
-    int ends[2] = {-1, -1};
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
-        throw std::system_error(errno, std::generic_category(), "socketpair");
-    driver_ = ends[0];
-    const int helper_end = ::fcntl(ends[1], F_DUPFD, 3);
-    ::close(ends[1]);
-    std::vector<std::string> command = argv;
-    command.insert(command.end(), {std::to_string(helper_end), keymap_file.string()});
-    helper_ = Child(command, environment, "/", stderr_file, helper_end);
-    ::close(helper_end);
-    if (read_answer(driver_, helper_) != "ready")
+    link_.emplace(argv, environment, stderr_file, std::vector{keymap_file.string()});
+    if (link_->answer() != "ready")
         throw std::runtime_error("the keyboard helper did not make its keyboard");
 }
 
 VirtualKeyboard::~VirtualKeyboard() {
-    ::close(driver_);
-    helper_.terminate();
+    link_.reset();
     xkb_state_unref(state_);
     xkb_keymap_unref(keymap_);
     xkb_context_unref(context_);
@@ -145,9 +120,7 @@ void VirtualKeyboard::press(xkb_keycode_t key, bool down) {
 
 void VirtualKeyboard::send() {
     if (requests_.empty()) return;
-    if (::send(driver_, requests_.data(), requests_.size(), MSG_NOSIGNAL) !=
-        static_cast<ssize_t>(requests_.size()))
-        throw std::runtime_error("the keyboard helper has gone");
+    link_->send(requests_);
     requests_.clear();
 }
 
@@ -210,8 +183,7 @@ void VirtualKeyboard::hold(const std::string& name, bool down) {
 void VirtualKeyboard::sync() {
     requests_ += "sync\n";
     send();
-    if (read_answer(driver_, helper_) != "synced")
-        throw std::runtime_error("the keyboard helper did not sync");
+    if (link_->answer() != "synced") throw std::runtime_error("the keyboard helper did not sync");
 }
 
 }  // namespace e2e

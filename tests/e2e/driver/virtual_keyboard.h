@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver/helper_link.h"
 #include "tests/e2e/driver/processes.h"
 
 namespace e2e {
@@ -30,7 +31,7 @@ public:
     VirtualKeyboard(const VirtualKeyboard&) = delete;
     VirtualKeyboard& operator=(const VirtualKeyboard&) = delete;
 
-    Child& process() { return helper_; }
+    Child& process() { return link_->process(); }
     // Types printable ASCII, tabs and returns, each with the modifiers its level needs.
     void type(const std::string& text);
     // Types a letter with its key of the layout and the modifiers its level needs; false when
@@ -62,9 +63,8 @@ private:
     xkb_context* context_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
-    int driver_ = -1;  // The driver's end of the helper's socket.
-    Child helper_;
-    std::string requests_;  // Lines not yet sent.
+    std::optional<HelperLink> link_;  // Made once the keymap's file is written.
+    std::string requests_;            // Lines not yet sent.
 };
 
 }  // namespace e2e
