@@ -131,6 +131,15 @@ std::string ProgramRun::differences_on(const Image& screen, std::optional<Point>
                                : differences;
 }
 
+std::optional<Point> ProgramRun::box_button(const console::BoxDialog& dialog, BoxReply reply) {
+    const console::BoxAnswer answer =
+        reply == BoxReply::click_yes ? console::BoxAnswer::yes : console::BoxAnswer::no;
+    for (int y = 0; y < dialog.height(); y += 4)
+        for (int x = 0; x < dialog.width(); x += 4)
+            if (dialog.click(x, y) == answer) return Point{x + 2, y + 2};
+    return std::nullopt;
+}
+
 Image ProgramRun::picture_on(const Image& screen, std::optional<Point> place) const {
     if (!place) return {};
     return part_of(screen, place->x, place->y, console::picture_width, console::picture_height,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/model/message_box.h"
 #include "console/model/selection.h"
 #include "support/font_file.h"
 #include "tests/e2e/driver/box_reply.h"
@@ -190,6 +191,9 @@ protected:
     // when the picture has moved; and the picture at `place`, empty before it was found.
     std::string differences_on(const Image& screen, std::optional<Point>& place) const;
     Image picture_on(const Image& screen, std::optional<Point> place) const;
+    // For the kinds whose box the program draws: the first point of the box (in its pixels at
+    // factor 1) where a click gives the reply's answer; none when the box has no such button.
+    static std::optional<Point> box_button(const console::BoxDialog& dialog, BoxReply reply);
 
     Kind kind_;
     XServer server_;

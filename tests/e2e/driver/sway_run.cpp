@@ -315,14 +315,7 @@ std::string SwayRun::answer_box(const console::MessageBox& box, BoxReply reply) 
             break;
         case BoxReply::click_yes:
         case BoxReply::click_no: {
-            // The button: the first point of the box that a click gives its answer at.
-            const console::BoxDialog dialog(box);
-            const console::BoxAnswer answer =
-                reply == BoxReply::click_yes ? console::BoxAnswer::yes : console::BoxAnswer::no;
-            std::optional<Point> button;
-            for (int y = 0; y < dialog.height() && !button; y += 4)
-                for (int x = 0; x < dialog.width() && !button; x += 4)
-                    if (dialog.click(x, y) == answer) button = Point{x + 2, y + 2};
+            const std::optional<Point> button = box_button(console::BoxDialog(box), reply);
             if (!button) return "the box has no button for " + box_reply_name(reply);
             constexpr unsigned left = 0x110;  // BTN_LEFT, as evdev numbers it
             move_pointer({at->x + button->x * factor_, at->y + button->y * factor_});

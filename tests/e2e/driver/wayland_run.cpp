@@ -372,13 +372,7 @@ std::string WaylandRun::answer_box(const console::MessageBox& box, BoxReply repl
             break;
         case BoxReply::click_yes:
         case BoxReply::click_no: {
-            // The button: the first point of the box that a click gives its answer at.
-            const console::BoxAnswer answer =
-                reply == BoxReply::click_yes ? console::BoxAnswer::yes : console::BoxAnswer::no;
-            std::optional<Point> button;
-            for (int y = 0; y < dialog.height() && !button; y += 4)
-                for (int x = 0; x < dialog.width() && !button; x += 4)
-                    if (dialog.click(x, y) == answer) button = Point{x + 2, y + 2};
+            const std::optional<Point> button = box_button(dialog, reply);
             if (!button) return "the box has no button for " + box_reply_name(reply);
             click_at(at->x + button->x * f, at->y + button->y * f);
             break;
