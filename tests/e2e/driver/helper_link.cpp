@@ -2,7 +2,6 @@
 #include "tests/e2e/driver/helper_link.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,15 +10,6 @@
 #include <system_error>
 
 namespace e2e {
-
-namespace {
-
-bool readable_now(int fd) {
-    pollfd ready{fd, POLLIN, 0};
-    return ::poll(&ready, 1, 0) > 0;
-}
-
-}  // namespace
 
 HelperLink::HelperLink(const std::vector<std::string>& argv,
                        const std::vector<std::string>& environment,

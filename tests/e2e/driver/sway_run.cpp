@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/driver/sway_run.h"
 
-#include <poll.h>
-
 #include <stdexcept>
 
 #include "console/model/picture.h"
@@ -32,11 +30,6 @@ std::string title_criterion(const std::string& title) {
         pattern += c;
     }
     return "title=\"" + pattern + "$\"";
-}
-
-bool readable(int fd) {
-    pollfd ready{fd, POLLIN, 0};
-    return ::poll(&ready, 1, 0) > 0;
 }
 
 }  // namespace
@@ -84,7 +77,7 @@ bool SwayRun::await_until(const std::function<bool()>& done, Clock::time_point d
         sway_->window_events().drain();
         if (done()) return true;
         for (const int fd : ended)
-            if (readable(fd)) return done();
+            if (readable_now(fd)) return done();
         if (!wait_readable(fds, deadline) && Clock::now() >= deadline) return done();
     }
 }
@@ -232,7 +225,7 @@ std::string SwayRun::await_clipboard(const std::string& text, SelectionName whic
     std::string held;
     while ((held = read_file(watching.file)) != text) {
         for (const int fd : ended)
-            if (readable(fd))
+            if (readable_now(fd))
                 return "the run ended while the " + selection_label(which) + " held \"" +
                        held.substr(0, 200) + "\"";
         if (!watching.reader.running() || !wait_readable(fds, deadline))

@@ -27,6 +27,11 @@ bool wait_readable(const std::vector<int>& fds, Clock::time_point deadline) {
     }
 }
 
+bool readable_now(int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    return ::poll(&ready, 1, 0) > 0;
+}
+
 FolderWatch::FolderWatch(const std::filesystem::path& folder, bool writes)
     : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     const std::uint32_t mask = IN_CREATE | IN_MOVED_TO | (writes ? IN_MODIFY : 0u);

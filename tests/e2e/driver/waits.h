@@ -22,6 +22,8 @@ inline Clock::time_point deadline_after(Clock::duration limit = patience) {
 
 // Blocks until one of the descriptors can be read, or the deadline; false at the deadline.
 bool wait_readable(const std::vector<int>& fds, Clock::time_point deadline);
+// Whether a descriptor can be read now, without waiting.
+bool readable_now(int fd);
 
 // The entries created in a folder, and with `writes` also every write to a file in it, told
 // by the kernel (inotify) as they come.

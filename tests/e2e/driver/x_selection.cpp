@@ -3,21 +3,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xfixes.h>
-#include <poll.h>
 
 #include <fstream>
 #include <stdexcept>
 
 namespace e2e {
-
-namespace {
-
-bool readable_now(int fd) {
-    pollfd ready{fd, POLLIN, 0};
-    return ::poll(&ready, 1, 0) > 0;
-}
-
-}  // namespace
 
 std::string selection_label(SelectionName which) {
     return which == SelectionName::clipboard ? "clipboard" : "primary";

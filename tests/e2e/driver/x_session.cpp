@@ -6,7 +6,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <poll.h>
 #include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -186,10 +185,8 @@ bool XSession::await(const std::function<bool()>& done, Clock::time_point deadli
         read_events();
         if (done()) return true;
         if (XQLength(display_) > 0) continue;
-        for (const int fd : ends) {
-            pollfd ended{fd, POLLIN, 0};
-            if (::poll(&ended, 1, 0) > 0) return done();
-        }
+        for (const int fd : ends)
+            if (readable_now(fd)) return done();
         const auto until = damage_ ? deadline : std::min(deadline, Clock::now() + slow_poll);
         if (!wait_readable(fds, until) && Clock::now() >= deadline) return done();
     }
