@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -155,9 +154,7 @@ int main() {
     try {
         e2e::XServer server;
         e2e::XSession x(server.display());
-        // Another build of the program can be measured in its place.
-        const char* other = std::getenv("BENCH_PROGRAM");
-        const std::string program = other && *other ? other : PERSONAL_PAGE_PROGRAM;
+        const std::string program = bench::program_under_test();
         const Subject ours = bench::our_program(program, bench::our_answers());
         const Subject xterm = bench::xterm(bench::row_lines_typed());
         const Subject floor = bench::floor(FLOOR_CLIENT, bench::row_lines_typed());

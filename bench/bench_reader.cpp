@@ -89,8 +89,7 @@ int main() {
     try {
         e2e::XServer server;
         e2e::XSession x(server.display());
-        const char* other = std::getenv("BENCH_PROGRAM");
-        const std::string program = other && *other ? other : PERSONAL_PAGE_PROGRAM;
+        const std::string program = bench::program_under_test();
         const bench::Subject ours = bench::our_program(program, bench::our_answers());
         std::vector<Setting> settings;
         settings.push_back({"no session bus", nullptr});

@@ -251,8 +251,7 @@ void report(const Subject& subject, const std::vector<Sample>& samples) {
 
 int main() {
     try {
-        const char* other = std::getenv("BENCH_PROGRAM");
-        const std::string program = other && *other ? other : PERSONAL_PAGE_PROGRAM;
+        const std::string program = bench::program_under_test();
         std::printf("load average %s\n", bench::load_average().c_str());
         e2e::XServer server(1024 + 64, 768 + 64);
         e2e::XSession x(server.display());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bench/subjects.h"
 
+#include <cstdlib>
+
 #include "console/model/picture.h"
 #include "console/model/text_screen.h"
 #include "tests/e2e/driver/program_texts.h"
@@ -82,6 +84,11 @@ Lines our_answers() {
 
 Lines row_lines_typed() {
     return typed_lines(row_lines, row_line_length);
+}
+
+std::string program_under_test() {
+    const char* other = std::getenv("BENCH_PROGRAM");
+    return other && *other ? other : PERSONAL_PAGE_PROGRAM;
 }
 
 Subject our_program(const std::string& path, const Lines& typed) {

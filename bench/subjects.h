@@ -45,6 +45,8 @@ struct Subject {
     std::vector<Line> plan;
 };
 
+// The build of the program measured: the one BENCH_PROGRAM names, else this tree's.
+std::string program_under_test();
 // The program: the seven questions, each answer echoed after its "? " with the program's
 // own wrapping; the first frame is the title in light green.
 Subject our_program(const std::string& path, const Lines& typed);
