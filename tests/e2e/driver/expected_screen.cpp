@@ -50,4 +50,16 @@ void ExpectedScreen::closing(int lines, const std::string& location, bool prompt
     }
 }
 
+console::TextScreen selected(const console::TextScreen& screen, int row, int first, int last) {
+    console::TextScreen shown = screen;
+    for (int column = first; column <= last; ++column) {
+        console::Cell cell = shown.at(row, column);
+        const std::uint8_t ink = cell.foreground & 15;
+        cell.foreground = cell.background;
+        cell.background = ink;
+        shown.put(row, column, cell);
+    }
+    return shown;
+}
+
 }  // namespace e2e

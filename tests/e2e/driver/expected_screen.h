@@ -33,4 +33,8 @@ private:
     std::string answer_;  // The bytes of the answer typed so far, tabs expanded.
 };
 
+// The screen with cells `first` to `last` of a row in swapped colours, as a selection shows
+// them.
+console::TextScreen selected(const console::TextScreen& screen, int row, int first, int last);
+
 }  // namespace e2e

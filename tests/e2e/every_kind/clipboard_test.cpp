@@ -13,20 +13,6 @@ namespace {
 
 using namespace program_texts;
 
-// The screen with cells `first` to `last` of a row in swapped colours, as a selection shows
-// them.
-console::TextScreen selected(const console::TextScreen& screen, int row, int first, int last) {
-    console::TextScreen shown = screen;
-    for (int column = first; column <= last; ++column) {
-        console::Cell cell = shown.at(row, column);
-        const std::uint8_t ink = cell.foreground & 15;
-        cell.foreground = cell.background;
-        cell.background = ink;
-        shown.put(row, column, cell);
-    }
-    return shown;
-}
-
 TEST_P(EveryKind, APasteTypesTheClipboardsFirstLineThroughTheLineRulesWithoutItsEnter) {
     // Given the first question, and on the clipboard two lines, the first with a comma outside
     // quotes and a tab

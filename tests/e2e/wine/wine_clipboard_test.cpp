@@ -28,20 +28,6 @@ protected:
         Child which({"sh", "-c", "command -v xclip"}, {}, "/");
         if (which.wait_exit() != 0) SKIP_OR_FAIL_IN_CI("no xclip to reach the X clipboard");
     }
-
-    // The expected screen with `cells` in swapped colours, as a selection shows them.
-    static console::TextScreen selected(const console::TextScreen& screen, int row, int first,
-                                        int last) {
-        console::TextScreen shown = screen;
-        for (int column = first; column <= last; ++column) {
-            console::Cell cell = shown.at(row, column);
-            const std::uint8_t ink = cell.foreground & 15;
-            cell.foreground = cell.background;
-            cell.background = ink;
-            shown.put(row, column, cell);
-        }
-        return shown;
-    }
 };
 
 TEST_F(WineClipboard, APasteTypesItsFirstLineThroughTheLineRulesAndACopyGivesThePath) {
