@@ -25,7 +25,7 @@ std::string WestonClipboard::await(const std::string& text, const std::vector<in
     while (!held) {
         const std::optional<std::string> answer = helper_.answer(deadline, ends);
         if (!answer) break;
-        last = *answer == "none" ? "no text" : "\"" + bytes_of_hex(answer->substr(5)) + "\"";
+        last = *answer == "none" ? "no text" : '"' + bytes_of_hex(answer->substr(5)) + '"';
         held = *answer == "text " + hex_of(text);
     }
     // Selections that came meanwhile are past.

@@ -90,7 +90,7 @@ TEST_P(EveryLinuxKind, TheReaderReadsTheErrorBoxAndItsNoButtonEndsTheProgram) {
     }
 
     // Then it finds a dialog named like the box, its whole text in one label, and its buttons
-    EXPECT_NE(std::string::npos, node(tree, "dialog").find("\"" + path_not_found().title() + "\""))
+    EXPECT_NE(std::string::npos, node(tree, "dialog").find('"' + path_not_found().title() + '"'))
         << all(tree);
     std::string text = path_not_found().text();
     std::string escaped;
