@@ -1,22 +1,44 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/model/window_view.h"
 
-#include <utility>
-
 namespace console {
 
-void WindowView::select(const std::optional<Selection>& selection) {
-    if (selection == selection_) return;
-    selection_ = selection;
-    show();
+void WindowView::press(CellPoint cell, PointerSelection::Time time) {
+    const std::optional<Selection> before = selection();
+    pointer_.press(cell, time, published_);
+    follow(before);
+}
+
+void WindowView::drag(CellPoint cell) {
+    const std::optional<Selection> before = selection();
+    pointer_.move(cell);
+    follow(before);
+}
+
+PointerSelection::Made WindowView::release(CellPoint cell) {
+    const std::optional<Selection> before = selection();
+    const PointerSelection::Made made = pointer_.release(cell);
+    follow(before);
+    return made;
+}
+
+void WindowView::clear_selection() {
+    const std::optional<Selection> before = selection();
+    pointer_.clear();
+    follow(before);
+}
+
+void WindowView::follow(const std::optional<Selection>& before) {
+    if (selection() != before) show();
 }
 
 void WindowView::show() {
     screen_ = published_;
-    if (!selection_) return;
-    for (int row = selection_->first.row; row <= selection_->last.row; ++row)
+    const std::optional<Selection>& selection = pointer_.selection();
+    if (!selection) return;
+    for (int row = selection->first.row; row <= selection->last.row; ++row)
         for (int column = 1; column <= screen_columns; ++column)
-            if (selection_->holds(row, column)) {
+            if (selection->holds(row, column)) {
                 Cell cell = screen_.at(row, column);
                 // Ink and paper change places; a blinking ink stops blinking as paper would.
                 const std::uint8_t ink = cell.foreground & 15;

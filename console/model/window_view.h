@@ -15,11 +15,11 @@
 namespace console {
 
 // What a window shows of the program, as every host keeps it: the screen the program thread
-// last published with its generation, the cells a user selected (in swapped colours, in the
-// picture only), the blink (the cursor comes back on at each new screen; blinking text turns
-// on the window's own clock), and the frame bookkeeping of which cells the window still has to
-// paint. The host reads the clock and gives the time since the window opened; this only keeps
-// what follows from it.
+// last published with its generation, the cells a user selected with the pointer (in swapped
+// colours, in the picture only), the blink (the cursor comes back on at each new screen; blinking
+// text turns on the window's own clock), and the frame bookkeeping of which cells the window still
+// has to paint. The host reads the clock and gives the time since the window opened; this only
+// keeps what follows from it.
 class WindowView {
 public:
     using Time = std::chrono::nanoseconds;  // Since the window opened.
@@ -31,11 +31,11 @@ public:
     template <typename Program>
     bool take(const Program& program, Time now) {
         const std::optional<TextScreen> before =
-            selection_ ? std::optional<TextScreen>(published_) : std::nullopt;
+            selection() ? std::optional<TextScreen>(published_) : std::nullopt;
         if (!program.published_screen(published_, generation_)) return false;
         changed_at_ = now;
         blinking_text_ = has_blinking_text(published_);
-        if (before && changed_inside(*selection_, *before, published_)) selection_.reset();
+        if (before && changed_inside(*selection(), *before, published_)) pointer_.clear();
         show();
         return true;
     }
@@ -44,9 +44,15 @@ public:
     const TextScreen& screen() const { return screen_; }
     // The screen as the program published it, whose text a copy gives.
     const TextScreen& published() const { return published_; }
+    // The left button pressed, moved with the button held and released on the picture's cells,
+    // which select cells as a terminal does (see PointerSelection), on the published screen.
+    void press(CellPoint cell, PointerSelection::Time time);
+    void drag(CellPoint cell);
+    PointerSelection::Made release(CellPoint cell);
+    // The selection ends (another program took the selection, or it was copied away).
+    void clear_selection();
     // The cells the user selected, or none.
-    void select(const std::optional<Selection>& selection);
-    const std::optional<Selection>& selection() const { return selection_; }
+    const std::optional<Selection>& selection() const { return pointer_.selection(); }
     BlinkPhase phase(Time now) const { return blink_phase(now, now - changed_at_); }
     // How long after `now` the picture next turns, for the window's sleep; nothing while
     // nothing the window shows blinks, so that a still screen wakes nobody.
@@ -66,10 +72,12 @@ public:
 
 private:
     void show();
+    // Shows the selection anew when the pointer changed it from `before`.
+    void follow(const std::optional<Selection>& before);
 
     TextScreen published_;
     TextScreen screen_;
-    std::optional<Selection> selection_;
+    PointerSelection pointer_;
     std::uint64_t generation_ = 0;
     Time changed_at_{};
     bool blinking_text_ = false;

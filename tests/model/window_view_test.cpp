@@ -131,7 +131,8 @@ TEST(WindowView, ShowsTheSelectionInSwappedColoursUntilACellInsideItChanges) {
     WindowView view;
     view.take(program, 0ms);
     view.mark_shown(view.phase(0ms));
-    view.select(console::selection_between({1, 1}, {1, 2}));
+    view.press({1, 1}, 0ms);
+    view.release({1, 2});
 
     // Then the selected cells are due and show black on light green, the text unchanged
     EXPECT_EQ("rows 1-1, columns 1-2", describe(view.due(view.phase(0ms))));

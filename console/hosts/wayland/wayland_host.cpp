@@ -98,7 +98,6 @@ private:
     std::optional<Clock::time_point> armed_;  // The repeat timer's deadline.
 
     WindowView view_;
-    PointerSelection pointer_;
     bool selecting_ = false;  // The left button went down on the main window's picture.
     bool opened_ = false;     // The globals are bound: a seat's clipboard can start.
     linux_hosts::Accessibility reader_;
@@ -372,8 +371,7 @@ void WaylandHost::pointer_moved(Seat&, wl_surface* surface, double x, double y) 
     if (Toplevel* window = window_of(surface)) window->pointer_moved(x, y);
     if (!selecting_ || !window_ || surface != window_->surface()) return;
     if (const std::optional<CellPoint> cell = cell_under(x, y)) {
-        pointer_.move(*cell);
-        view_.select(pointer_.selection());
+        view_.drag(*cell);
     }
 }
 
@@ -393,17 +391,15 @@ void WaylandHost::pointer_button(Seat& seat, wl_surface* surface, double x, doub
             paste(seat, SeatClipboard::Which::primary);
         } else if (button == PointerButton::left && pressed && cell) {
             selecting_ = true;
-            pointer_.press(*cell, PointerSelection::Time(time), view_.published());
-            view_.select(pointer_.selection());
+            view_.press(*cell, PointerSelection::Time(time));
         } else if (button == PointerButton::left && !pressed && selecting_) {
             selecting_ = false;
             const PointerSelection::Made made =
-                cell ? pointer_.release(*cell) : PointerSelection::Made::nothing;
-            view_.select(pointer_.selection());
+                cell ? view_.release(*cell) : PointerSelection::Made::nothing;
             if (made == PointerSelection::Made::selected)
-                copy(seat, SeatClipboard::Which::primary,
-                     copied_text(view_.published(), *pointer_.selection(), windows_1252_page(),
-                                 U"\n"));
+                copy(
+                    seat, SeatClipboard::Which::primary,
+                    copied_text(view_.published(), *view_.selection(), windows_1252_page(), U"\n"));
         }
         return;
     }
@@ -413,10 +409,7 @@ void WaylandHost::pointer_button(Seat& seat, wl_surface* surface, double x, doub
 }
 
 bool WaylandHost::take_screen() {
-    if (!loop_.take_screen_news() || !view_.take(program(), loop_.now())) return false;
-    // A selection whose cells changed has ended.
-    if (!view_.selection()) pointer_.clear();
-    return true;
+    return loop_.take_screen_news() && view_.take(program(), loop_.now());
 }
 
 void WaylandHost::paint() {

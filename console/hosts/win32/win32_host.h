@@ -125,7 +125,6 @@ private:
     // The selection and the clipboard (win32_selection.cpp).
     void add_menu_entries();
     std::optional<CellPoint> cell_under(LPARAM point, bool nearest) const;
-    void select(const std::optional<Selection>& selection);
     void end_drag(CellPoint cell);
     void paste();
     void copy();
@@ -177,9 +176,8 @@ private:
     CodePage page_;
     ScreenGlyphs glyphs_;
 
-    // What the left button selected, a drag under way (the mouse captured while it lasts),
-    // and the cell it was last over.
-    PointerSelection pointer_;
+    // A drag of the left button under way (the mouse captured while it lasts), and the cell it
+    // was last over.
     bool dragging_ = false;
     CellPoint drag_cell_{};
     // A paste (the ticket of its answer) and a copy (its text) that wait for the clipboard,

@@ -42,11 +42,6 @@ std::optional<CellPoint> Win32Host::cell_under(LPARAM point, bool nearest) const
     return cell_at(at, x, y);
 }
 
-void Win32Host::select(const std::optional<Selection>& selection) {
-    view_.select(selection);
-    update_picture();
-}
-
 Win32Host::Reply Win32Host::on_left_button_down(WPARAM, LPARAM point) {
     const std::optional<CellPoint> cell = cell_under(point, false);
     if (!cell || !program_) return 0;
@@ -54,9 +49,8 @@ Win32Host::Reply Win32Host::on_left_button_down(WPARAM, LPARAM point) {
     SetCapture(window_);
     dragging_ = true;
     drag_cell_ = *cell;
-    pointer_.press(*cell, PointerSelection::Time(static_cast<DWORD>(GetMessageTime())),
-                   view_.published());
-    select(pointer_.selection());
+    view_.press(*cell, PointerSelection::Time(static_cast<DWORD>(GetMessageTime())));
+    update_picture();
     return 0;
 }
 
@@ -65,8 +59,8 @@ Win32Host::Reply Win32Host::on_mouse_move(WPARAM, LPARAM point) {
     if (const std::optional<CellPoint> cell = cell_under(point, true);
         cell && !(*cell == drag_cell_)) {
         drag_cell_ = *cell;
-        pointer_.move(*cell);
-        select(pointer_.selection());
+        view_.drag(*cell);
+        update_picture();
     }
     return 0;
 }
@@ -88,8 +82,8 @@ Win32Host::Reply Win32Host::on_capture_changed(WPARAM, LPARAM) {
 
 void Win32Host::end_drag(CellPoint cell) {
     dragging_ = false;
-    pointer_.release(cell);
-    select(pointer_.selection());
+    view_.release(cell);
+    update_picture();
 }
 
 Win32Host::Reply Win32Host::on_right_button_down(WPARAM, LPARAM) {
@@ -98,8 +92,8 @@ Win32Host::Reply Win32Host::on_right_button_down(WPARAM, LPARAM) {
     if (dragging_) return 0;
     if (view_.selection()) {
         copy();
-        pointer_.clear();
-        select(std::nullopt);
+        view_.clear_selection();
+        update_picture();
     } else {
         paste();
     }

@@ -63,10 +63,7 @@ WindowView::Time Win32Host::since_open() const {
 }
 
 void Win32Host::take_screen() {
-    if (!view_.take(*program_, since_open())) return;
-    // A selection whose cells changed has ended.
-    if (!view_.selection()) pointer_.clear();
-    tell_readers();
+    if (view_.take(*program_, since_open())) tell_readers();
 }
 
 void Win32Host::update_picture() {

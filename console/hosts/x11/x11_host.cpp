@@ -92,7 +92,6 @@ private:
     std::unique_ptr<x11::WindowPixels> pixels_;
     std::unique_ptr<x11::BoxWindow> box_;
     std::unique_ptr<x11::Selections> selections_;
-    PointerSelection pointer_;
     linux_hosts::Accessibility reader_;
     bool lost_ = false;
 
@@ -283,8 +282,7 @@ void X11Host::button_press(const xcb_generic_event_t& event) {
     const auto& button = reinterpret_cast<const xcb_button_press_event_t&>(event);
     if (button.event != window_->id() || button.detail != XCB_BUTTON_INDEX_1) return;
     if (const std::optional<CellPoint> cell = cell_under(button.event_x, button.event_y, false)) {
-        pointer_.press(*cell, PointerSelection::Time(button.time), view_.published());
-        view_.select(pointer_.selection());
+        view_.press(*cell, PointerSelection::Time(button.time));
     }
 }
 
@@ -292,8 +290,7 @@ void X11Host::motion_notify(const xcb_generic_event_t& event) {
     const auto& motion = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
     if (motion.event != window_->id()) return;
     if (const std::optional<CellPoint> cell = cell_under(motion.event_x, motion.event_y, true)) {
-        pointer_.move(*cell);
-        view_.select(pointer_.selection());
+        view_.drag(*cell);
     }
 }
 
@@ -318,12 +315,10 @@ void X11Host::button_release(const xcb_generic_event_t& event) {
     if (button.detail != XCB_BUTTON_INDEX_1) return;
     const std::optional<CellPoint> cell = cell_under(button.event_x, button.event_y, true);
     if (!cell) return;
-    const PointerSelection::Made made = pointer_.release(*cell);
-    view_.select(pointer_.selection());
-    if (made == PointerSelection::Made::selected)
+    if (view_.release(*cell) == PointerSelection::Made::selected)
         selections_->own(
             XCB_ATOM_PRIMARY,
-            copied_text(view_.published(), *pointer_.selection(), windows_1252_page(), U"\n"),
+            copied_text(view_.published(), *view_.selection(), windows_1252_page(), U"\n"),
             button.time);
 }
 
@@ -333,10 +328,8 @@ void X11Host::selection_request(const xcb_generic_event_t& event) {
 
 void X11Host::selection_clear(const xcb_generic_event_t& event) {
     // Another program's selection: the highlight of this one's goes.
-    if (selections_->lost(reinterpret_cast<const xcb_selection_clear_event_t&>(event))) {
-        pointer_.clear();
-        view_.select(std::nullopt);
-    }
+    if (selections_->lost(reinterpret_cast<const xcb_selection_clear_event_t&>(event)))
+        view_.clear_selection();
 }
 
 void X11Host::selection_notify(const xcb_generic_event_t& event) {
@@ -463,10 +456,7 @@ void X11Host::answer_box(BoxAnswer answer) {
 }
 
 bool X11Host::take_screen() {
-    if (!loop_.take_screen_news() || !view_.take(program(), loop_.now())) return false;
-    // A selection whose cells changed has ended.
-    if (!view_.selection()) pointer_.clear();
-    return true;
+    return loop_.take_screen_news() && view_.take(program(), loop_.now());
 }
 
 void X11Host::paint() {
