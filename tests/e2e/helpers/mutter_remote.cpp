@@ -7,9 +7,9 @@
 //   mutter_remote FD
 // waits for mutter's interfaces on the session bus, starts the session, waits until mutter's seat
 // (on the Wayland display of WAYLAND_DISPLAY) has the session's keyboard and pointer, and sends
-// "ready NODE" on FD (a sequenced-packet socket) with the PipeWire node of the monitor's stream,
-// the cursor left out of it. Each message from the driver then holds lines, each one request, in
-// order:
+// "node NODE" on FD (a sequenced-packet socket) with the PipeWire node of the monitor's stream,
+// the cursor left out of it, then "ready". Each message from the driver then holds lines, each
+// one request, in order:
 //   key CODE 1|0                 the key with that evdev code pressed or released
 //   keysym SYM 1|0               the key that gives the keysym SYM, pressed or released with
 //                                the modifiers its level needs
@@ -531,7 +531,9 @@ int main(int argc, char** argv) {
     if (!enabled) return 1;
     g_variant_unref(enabled);
     if (!await_devices(remote)) return 1;
-    if (!round_trip(remote) || !tell(remote, "ready " + std::to_string(remote.node))) return 1;
+    if (!round_trip(remote) || !tell(remote, "node " + std::to_string(remote.node)) ||
+        !tell(remote, "ready"))
+        return 1;
     g_unix_fd_add(remote.driver, readable, on_driver, &remote);
     if (remote.status == 0) g_main_loop_run(remote.loop);
     return remote.status;
