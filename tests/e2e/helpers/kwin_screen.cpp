@@ -23,18 +23,18 @@
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
 #include <glib-unix.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "screen_link.h"
 
 namespace {
 
@@ -105,9 +105,7 @@ struct Screen {
     std::uint32_t width = 0, height = 0, stride = 0;
     unsigned format = 0;
     bool described = false;
-    // The memory shared with the driver, made for the first picture's size.
-    unsigned char* shared = nullptr;
-    std::uint32_t shared_width = 0, shared_height = 0;
+    screen_link::Pictures pictures;
 };
 
 void quit(Screen& screen, const std::string& why) {
@@ -116,45 +114,10 @@ void quit(Screen& screen, const std::string& why) {
     g_main_loop_quit(screen.loop);
 }
 
-bool tell(Screen& screen, const std::string& line, int shared_fd = -1) {
-    iovec part{const_cast<char*>(line.data()), line.size()};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (shared_fd >= 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &shared_fd, sizeof(int));
-    }
-    if (::sendmsg(screen.driver, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(line.size()))
-        return true;
+bool tell(Screen& screen, const std::string& line) {
+    if (screen_link::tell(screen.driver, line)) return true;
     quit(screen, "");
     return false;
-}
-
-// The shared memory of the pictures, handed to the driver as it is made.
-bool make_shared(Screen& screen) {
-    const std::size_t row = static_cast<std::size_t>(screen.width) * 4;
-    const std::size_t size = row * screen.height;
-    const int fd = ::memfd_create("kwin-screen", MFD_CLOEXEC);
-    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0) return false;
-    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (mapped == MAP_FAILED) return false;
-    screen.shared = static_cast<unsigned char*>(mapped);
-    screen.shared_width = screen.width;
-    screen.shared_height = screen.height;
-    const bool told =
-        tell(screen,
-             "buffer " + std::to_string(screen.width) + " " + std::to_string(screen.height) + " " +
-                 std::to_string(row) + " " + std::to_string(screen.format),
-             fd);
-    ::close(fd);
-    return told;
 }
 
 void take(Screen& screen);
@@ -163,18 +126,18 @@ void take(Screen& screen);
 void finish(Screen& screen) {
     if (screen.reading >= 0 || !screen.described) return;
     screen.taking = false;
-    const std::size_t row = static_cast<std::size_t>(screen.width) * 4;
     if (!screen.width ||
         screen.bytes.size() < static_cast<std::size_t>(screen.stride) * screen.height)
         return quit(screen, "kwin's screenshot was cut short");
-    if (screen.shared &&
-        (screen.width != screen.shared_width || screen.height != screen.shared_height)) {
+    if (screen.pictures.shared() && !screen.pictures.fits(screen.width, screen.height)) {
         tell(screen, "failed");
         return quit(screen, "the output changed its size");
     }
-    if (!screen.shared && !make_shared(screen)) return quit(screen, "cannot share the pictures");
-    for (std::uint32_t y = 0; y < screen.height; ++y)
-        std::memcpy(screen.shared + y * row, screen.bytes.data() + y * screen.stride, row);
+    if (!screen.pictures.shared() &&
+        !screen.pictures.share(screen.driver, screen.width, screen.height, screen.format))
+        return quit(screen, "cannot share the pictures");
+    screen.pictures.copy(reinterpret_cast<const unsigned char*>(screen.bytes.data()),
+                         screen.stride);
     screen.asked = false;
     tell(screen, "ready 0\n" + screen.shown_windows);
 }

@@ -39,6 +39,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hex_text.h"
+
 namespace {
 
 constexpr const char* remote_desktop = "org.gnome.Mutter.RemoteDesktop";
@@ -87,24 +89,6 @@ bool tell(Remote& remote, const std::string& line) {
         return true;
     quit(remote, "");
     return false;
-}
-
-std::string hex_of(const std::string& bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += digits[byte >> 4];
-        out += digits[byte & 15];
-    }
-    return out;
-}
-
-std::string bytes_of_hex(const std::string& hex) {
-    std::string out;
-    for (std::size_t at = 0; at + 1 < hex.size(); at += 2)
-        out += static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16));
-    return out;
 }
 
 // A method of mutter's, waited for; null after saying why it failed.
@@ -249,7 +233,7 @@ gboolean on_selection_data(gint fd, GIOCondition, gpointer data);
 void report_clipboard(Remote& remote) {
     if (!remote.watching || remote.reading >= 0) return;
     if (remote.owner_is_session) {
-        tell(remote, "text " + hex_of(remote.own_text));
+        tell(remote, "text " + hex_text::hex_of(remote.own_text));
         return;
     }
     const char* type = nullptr;
@@ -290,7 +274,7 @@ gboolean on_selection_data(gint fd, GIOCondition, gpointer data) {
     }
     ::close(fd);
     remote->reading = -1;
-    if (remote->watching) tell(*remote, "text " + hex_of(remote->read_so_far));
+    if (remote->watching) tell(*remote, "text " + hex_text::hex_of(remote->read_so_far));
     return G_SOURCE_REMOVE;
 }
 
@@ -403,7 +387,7 @@ bool handle(Remote& remote, const std::string& line) {
     if (request == "set") {
         std::string hex;
         words >> hex;
-        remote.own_text = bytes_of_hex(hex);
+        remote.own_text = hex_text::bytes_of(hex);
         GVariant* set = call(remote, remote_desktop, remote.session, session_interface,
                              "SetSelection", text_offer());
         if (!set) return true;

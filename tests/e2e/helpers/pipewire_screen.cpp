@@ -15,9 +15,7 @@
 #include <pipewire/pipewire.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/utils/result.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +23,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "screen_link.h"
 
 namespace {
 
@@ -57,27 +57,8 @@ struct Screen {
     std::vector<unsigned char> newest;
     bool unseen = false;
     bool asked = false;
-    // The memory shared with the driver, made for the first picture's size.
-    unsigned char* shared = nullptr;
+    screen_link::Pictures pictures;
 };
-
-bool tell(int fd, const std::string& line, int shared_fd = -1) {
-    iovec part{const_cast<char*>(line.data()), line.size()};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (shared_fd >= 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &shared_fd, sizeof(int));
-    }
-    return ::sendmsg(fd, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
-}
 
 void fail(Screen& screen, const char* why) {
     std::fprintf(stderr, "pipewire_screen: %s\n", why);
@@ -85,35 +66,16 @@ void fail(Screen& screen, const char* why) {
     pw_main_loop_quit(screen.loop);
 }
 
-std::size_t stride_of(const Screen& screen) {
-    return static_cast<std::size_t>(screen.width) * 4;
-}
-
-// The shared memory of the pictures, handed to the driver as it is made.
-bool make_shared(Screen& screen) {
-    const std::size_t size = stride_of(screen) * screen.height;
-    const int fd = ::memfd_create("pipewire-screen", MFD_CLOEXEC);
-    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0) return false;
-    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (mapped == MAP_FAILED) return false;
-    screen.shared = static_cast<unsigned char*>(mapped);
-    const bool told =
-        tell(screen.driver,
-             "buffer " + std::to_string(screen.width) + " " + std::to_string(screen.height) + " " +
-                 std::to_string(stride_of(screen)) + " " + std::to_string(screen.format),
-             fd);
-    ::close(fd);
-    return told;
-}
-
 // Hands the newest picture to the driver, if it waits for one and one is there.
 void deliver(Screen& screen) {
     if (!screen.asked || !screen.unseen) return;
-    if (!screen.shared && !make_shared(screen)) return fail(screen, "cannot share the pictures");
-    std::memcpy(screen.shared, screen.newest.data(), screen.newest.size());
+    if (!screen.pictures.shared() &&
+        !screen.pictures.share(screen.driver, screen.width, screen.height, screen.format))
+        return fail(screen, "cannot share the pictures");
+    screen.pictures.copy(screen.newest.data(), screen.pictures.row());
     screen.asked = false;
     screen.unseen = false;
-    if (!tell(screen.driver, "ready 0")) pw_main_loop_quit(screen.loop);
+    if (!screen_link::tell(screen.driver, "ready 0")) pw_main_loop_quit(screen.loop);
 }
 
 void on_process(void* data) {
@@ -136,7 +98,7 @@ void on_process(void* data) {
                         !(header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED));
     if (pixels && screen->width) {
         const auto* from = static_cast<const unsigned char*>(plane.data) + plane.chunk->offset;
-        const std::size_t row = stride_of(*screen);
+        const std::size_t row = std::size_t{screen->width} * 4;
         const auto stride = static_cast<std::size_t>(plane.chunk->stride);
         screen->newest.resize(row * screen->height);
         for (std::uint32_t y = 0; y < screen->height; ++y)
@@ -159,9 +121,8 @@ void on_param_changed(void* data, std::uint32_t id, const spa_pod* param) {
     for (const Format& each : formats)
         if (each.pipewire == info.format) format = each.driver, known = true;
     if (!known) return fail(*screen, "the stream's format is not one of 32 bits a pixel");
-    if (screen->shared &&
-        (info.size.width != screen->width || info.size.height != screen->height)) {
-        tell(screen->driver, "failed");
+    if (screen->pictures.shared() && !screen->pictures.fits(info.size.width, info.size.height)) {
+        screen_link::tell(screen->driver, "failed");
         return fail(*screen, "the stream changed its size");
     }
     screen->width = info.size.width;
