@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/model/screen_text.h"
+#include "console/model/text_units.h"
 
 namespace console {
 
@@ -37,6 +38,11 @@ std::optional<std::size_t> caret_offset(const TextScreen& screen, const CodePage
     std::size_t offset = 0;
     for (int row = 1; row < screen.row(); ++row) offset += row_of(screen, page, row).size() + 1;
     return offset + static_cast<std::size_t>(screen.column() - 1);
+}
+
+std::size_t reader_caret(const TextScreen& screen, std::u32string_view text, const CodePage& page) {
+    if (const std::optional<std::size_t> cursor = caret_offset(screen, page)) return *cursor;
+    return offset_of_cell(text, screen.row(), screen_columns + 1);
 }
 
 std::optional<TextChange> text_change(std::u32string_view before, std::u32string_view after) {

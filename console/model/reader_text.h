@@ -18,6 +18,9 @@ std::u32string reader_text(const TextScreen& screen, const CodePage& page);
 
 // Where the caret is in that text: at the cursor while it shows; none otherwise.
 std::optional<std::size_t> caret_offset(const TextScreen& screen, const CodePage& page);
+// Where a reader finds the caret in the screen's reader text `text`: at the cursor while it
+// shows, otherwise at the end of the cursor's row, where printing goes on.
+std::size_t reader_caret(const TextScreen& screen, std::u32string_view text, const CodePage& page);
 
 // What changed from one reader text to the next, as a terminal tells its readers: the old
 // characters taken away at `at`, then the new ones put there. A typed letter is one insert at

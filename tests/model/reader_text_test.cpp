@@ -14,6 +14,7 @@
 namespace {
 
 using console::caret_offset;
+using console::reader_caret;
 using console::reader_text;
 using console::text_change;
 using console::TextChange;
@@ -43,12 +44,25 @@ TEST(ReaderText, IsTheRowsAsACopyGivesThemButTheCursorsRowKeepsItsBlanksUpToTheC
     EXPECT_EQ("Please enter your name (displayed at top of page):? " + std::string(24, '\n'),
               utf8_of(text));
     EXPECT_EQ(std::optional<std::size_t>(52), caret_offset(screen, windows_1252_page()));
+    EXPECT_EQ(52u, reader_caret(screen, text, windows_1252_page()));
 
-    // and without the cursor the blank goes, and there is no caret
+    // and without the cursor the blank goes, and there is no caret; a reader finds it at the
+    // end of the cursor's row, where printing goes on
     screen.show_cursor(false);
     EXPECT_EQ("Please enter your name (displayed at top of page):?" + std::string(24, '\n'),
               utf8_of(text_of(screen)));
     EXPECT_EQ(std::nullopt, caret_offset(screen, windows_1252_page()));
+    EXPECT_EQ(51u, reader_caret(screen, text_of(screen), windows_1252_page()));
+}
+
+TEST(ReaderText, WithoutTheCursorAReaderFindsTheCaretAtTheEndOfTheCursorsRow) {
+    // Given two printed rows, the cursor on the third after a line end, then on the second
+    TextScreen screen;
+    screen.print("first", true);
+    screen.print("second", true);
+    EXPECT_EQ(13u, reader_caret(screen, text_of(screen), windows_1252_page()));
+    screen.locate(2, 3);
+    EXPECT_EQ(12u, reader_caret(screen, text_of(screen), windows_1252_page()));
 }
 
 TEST(ReaderText, EachChangeOfTheScreenIsADeleteThenAnInsertWhereItDiffers) {

@@ -4,14 +4,12 @@
 #include <poll.h>
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
-#include <vector>
 
+#include "console/hosts/linux/atspi_tree.h"
 #include "console/model/geometry.h"
 #include "console/model/message_box.h"
 #include "console/model/text_screen.h"
@@ -25,11 +23,10 @@ namespace console::linux_hosts {
 // answers, it does nothing and costs nothing. Nothing here blocks the window thread: every
 // call on a bus is answered through the window thread's poll.
 //
-// The tree: the application ("Personal Page"), its frame ("Untitled") holding one terminal
-// with the screen's text (the reader text of console/model/reader_text), and while an error
-// box is open, a dialog named like the box with one label (its whole text) and a push button
-// for each of its buttons, each with one "click" action. The terminal's changes go out as a
-// terminal's do: text-changed:delete, then :insert, then text-caret-moved.
+// The pieces: the buses (atspi_bus), the tree of objects as plain data (atspi_tree), the
+// terminal's text queries (atspi_text), the objects' handlers on the bus (atspi_objects) and
+// the events (atspi_signals). The terminal's changes go out as a terminal's do, as the model's
+// ReaderEvents tells them: text-changed:delete, then :insert, then text-caret-moved.
 class Accessibility {
 public:
     struct Actions {
@@ -52,7 +49,7 @@ public:
     void screen_shown(const TextScreen& screen);
     void placed(Placement picture, std::optional<Rect> window_on_screen);
     // Which of the program's windows has the keyboard: the main window, the box, or neither.
-    enum class Keyboard { none, main_window, box };
+    using Keyboard = atspi::Keyboard;
     void keyboard_at(Keyboard keyboard);
     // The error box, opened with its focused button; its focus moving; its end.
     void box_shown(const MessageBox& box, int focused);
@@ -62,7 +59,7 @@ public:
     // Whether the program is registered with a reader's bus now (for tests and benches).
     bool registered() const;
 
-    class Core;  // The buses and the tree, in the implementation.
+    class Core;  // The buses, the objects and what they show, in the implementation.
 
 private:
     std::unique_ptr<Core> core_;

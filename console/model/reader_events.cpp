@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "console/hosts/win32/reader_events.h"
+#include "console/model/reader_events.h"
 
-namespace console::win32 {
+namespace console {
 
 namespace {
 
@@ -35,17 +35,18 @@ std::vector<Announcement> announcements(const TextChange& change,
 
 void ReaderEvents::show(const TextScreen& screen, const CodePage& page, Sink& sink) {
     std::u32string text = reader_text(screen, page);
-    const std::optional<std::size_t> caret = caret_offset(screen, page);
+    const std::optional<std::size_t> cursor = caret_offset(screen, page);
+    const std::size_t caret = reader_caret(screen, text, page);
     if (const std::optional<TextChange> change = text_change(text_, text)) {
         text_ = std::move(text);
-        sink.text_changed();
-        for (const Announcement& announcement : announcements(*change, caret))
+        sink.text_changed(*change);
+        for (const Announcement& announcement : announcements(*change, cursor))
             sink.announce(announcement);
     }
     if (caret != caret_) {
         caret_ = caret;
-        sink.caret_moved();
+        sink.caret_moved(caret_);
     }
 }
 
-}  // namespace console::win32
+}  // namespace console

@@ -10,7 +10,7 @@
 #include "console/model/reader_text.h"
 #include "console/model/text_screen.h"
 
-namespace console::win32 {
+namespace console {
 
 // What a screen reader is told of a change of the reader text: a typed character or a
 // line the program printed is read out (added), an erased character too (removed).
@@ -28,15 +28,18 @@ struct Announcement {
 // caret's row kept for it, gone with the cursor at the answer's end, nor a cleared screen).
 std::vector<Announcement> announcements(const TextChange& change, std::optional<std::size_t> caret);
 
-// The window's side of a reader's view: it keeps the reader text of the screen it showed last,
-// and tells a new screen's changes to the `Sink` (the host's UI Automation and MSAA events).
+// The window's side of a reader's view, the same on every system: it keeps the reader text of
+// the screen it showed last and the caret a reader finds there, and tells a new screen's
+// changes to the `Sink` (the system's accessibility events), in the order a terminal tells
+// them: the text's change (what went, then what came), what is read out of it, then the caret
+// when it stands elsewhere than the reader was last told.
 class ReaderEvents {
 public:
     class Sink {
     public:
-        virtual void text_changed() = 0;
-        virtual void caret_moved() = 0;
+        virtual void text_changed(const TextChange& change) = 0;
         virtual void announce(const Announcement& announcement) = 0;
+        virtual void caret_moved(std::size_t caret) = 0;
 
     protected:
         ~Sink() = default;
@@ -45,9 +48,13 @@ public:
     // The window shows `screen` now.
     void show(const TextScreen& screen, const CodePage& page, Sink& sink);
 
+    // The reader text and the caret of the screen shown last (before any: the empty screen's).
+    const std::u32string& text() const { return text_; }
+    std::size_t caret() const { return caret_; }
+
 private:
-    std::u32string text_;
-    std::optional<std::size_t> caret_;
+    std::u32string text_ = reader_text(TextScreen{}, windows_1252_page());
+    std::size_t caret_ = 0;
 };
 
-}  // namespace console::win32
+}  // namespace console

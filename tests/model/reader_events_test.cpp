@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// What a screen reader is told of each new screen on Windows: the text's change, the caret's
-// move, and what is read out of a typed letter, a Backspace, a new line and a cleared screen.
-#include "console/hosts/win32/reader_events.h"
+// What a screen reader is told of each new screen: the text's change, the caret's move, and
+// what is read out of a typed letter, a Backspace, a new line and a cleared screen.
+#include "console/model/reader_events.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,17 @@
 
 namespace {
 
+using console::Announcement;
+using console::ReaderEvents;
 using console::TextScreen;
 using console::windows_1252_page;
-using console::win32::Announcement;
-using console::win32::ReaderEvents;
 
 // What the sink heard, in order: "text", "caret", "+..." for an added text, "-..." for a
 // removed one.
 class Heard final : public ReaderEvents::Sink {
 public:
-    void text_changed() override { told.push_back(U"text"); }
-    void caret_moved() override { told.push_back(U"caret"); }
+    void text_changed(const console::TextChange&) override { told.push_back(U"text"); }
+    void caret_moved(std::size_t) override { told.push_back(U"caret"); }
     void announce(const Announcement& announcement) override {
         told.push_back((announcement.kind == Announcement::Kind::added ? U"+" : U"-") +
                        announcement.text);
