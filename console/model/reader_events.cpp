@@ -37,10 +37,11 @@ void ReaderEvents::show(const TextScreen& screen, const CodePage& page, Sink& si
     std::u32string text = reader_text(screen, page);
     const std::optional<std::size_t> cursor = caret_offset(screen, page);
     const std::size_t caret = reader_caret(screen, text, page);
-    if (const std::optional<TextChange> change = text_change(text_, text)) {
-        text_ = std::move(text);
-        sink.text_changed(*change);
-        for (const Announcement& announcement : announcements(*change, cursor))
+    const std::vector<TextChange> changes = reader_changes(text_, text);
+    text_ = std::move(text);
+    for (const TextChange& change : changes) {
+        sink.text_changed(change);
+        for (const Announcement& announcement : announcements(change, cursor))
             sink.announce(announcement);
     }
     if (caret != caret_) {
