@@ -16,11 +16,8 @@ class Accessibility::Core final : private ReaderEvents::Sink {
 public:
     explicit Core(Actions actions)
         : objects_(shown_),
-          bus_({[this](sd_bus* bus) { objects_.add_to(bus); },
-                [this] {
-                    shown_.desktop_name = bus_.desktop_name();
-                    shown_.desktop_path = bus_.desktop_path();
-                }}) {
+          bus_({[this](sd_bus* bus) { objects_.add_to(bus); }, [this] { registered_now(); },
+                std::move(actions.unregistered), std::move(actions.key_answered)}) {
         shown_.reader = &reader_;
         shown_.press_box_button = std::move(actions.press_box_button);
         shown_.desktop_path = atspi::null_path;
@@ -41,8 +38,12 @@ public:
     void box_focused(int focused);
     void box_gone();
     bool registered() const { return bus_.registered(); }
+    void tell_registry(std::uint64_t id, const DeviceEvent& event) { bus_.tell_key(id, event); }
 
 private:
+    void registered_now();
+    // The window `window` gained or lost the keyboard, with `focused` its focused object.
+    void keyboard_moved(Object window, Object focused, bool gained);
     // The terminal's events, as a terminal sends them.
     void text_changed(const TextChange& change) override {
         atspi::send_text_changed(bus(), "delete", change.at, change.deleted);
@@ -63,26 +64,45 @@ private:
     atspi::Bus bus_;  // Last: it goes first, and the objects on it with it.
 };
 
+void Accessibility::Core::keyboard_moved(Object window, Object focused, bool gained) {
+    // The states first, which a reader keeps from the events, then the window's activation,
+    // at which it looks for them.
+    if (gained) {
+        atspi::send_state_changed(bus(), window, "active", true);
+        atspi::send_state_changed(bus(), focused, "focused", true);
+    } else {
+        atspi::send_state_changed(bus(), focused, "focused", false);
+        atspi::send_state_changed(bus(), window, "active", false);
+    }
+    window_changed(window, gained);
+}
+
 void Accessibility::Core::keyboard_at(Keyboard keyboard) {
     atspi::Tree& tree = shown_.tree;
     if (keyboard == tree.keyboard) return;
     const Keyboard before = tree.keyboard;
     tree.keyboard = keyboard;
     // The window that lost the keyboard first, then the one that has it: one focus at a time.
-    if (before == Keyboard::main_window) {
-        atspi::send_state_changed(bus(), {Kind::terminal}, "focused", false);
-        window_changed({Kind::frame}, false);
-    } else if (before == Keyboard::box && tree.box) {
-        atspi::send_state_changed(bus(), focused_button(), "focused", false);
-        window_changed({Kind::dialog}, false);
-    }
-    if (keyboard == Keyboard::main_window) {
-        window_changed({Kind::frame}, true);
-        atspi::send_state_changed(bus(), {Kind::terminal}, "focused", true);
-    } else if (keyboard == Keyboard::box && tree.box) {
-        window_changed({Kind::dialog}, true);
-        atspi::send_state_changed(bus(), focused_button(), "focused", true);
-    }
+    if (before == Keyboard::main_window)
+        keyboard_moved({Kind::frame}, {Kind::terminal}, false);
+    else if (before == Keyboard::box && tree.box)
+        keyboard_moved({Kind::dialog}, focused_button(), false);
+    if (keyboard == Keyboard::main_window)
+        keyboard_moved({Kind::frame}, {Kind::terminal}, true);
+    else if (keyboard == Keyboard::box && tree.box)
+        keyboard_moved({Kind::dialog}, focused_button(), true);
+}
+
+void Accessibility::Core::registered_now() {
+    shown_.desktop_name = bus_.desktop_name();
+    shown_.desktop_path = bus_.desktop_path();
+    // A reader running already hears of the window that has the keyboard, as if it had just
+    // gained it.
+    const atspi::Tree& tree = shown_.tree;
+    if (tree.keyboard == Keyboard::main_window)
+        keyboard_moved({Kind::frame}, {Kind::terminal}, true);
+    else if (tree.keyboard == Keyboard::box && tree.box)
+        keyboard_moved({Kind::dialog}, focused_button(), true);
 }
 
 void Accessibility::Core::box_shown(const MessageBox& box, int focused) {
@@ -139,6 +159,9 @@ void Accessibility::box_gone() {
 }
 bool Accessibility::registered() const {
     return core_->registered();
+}
+void Accessibility::tell_registry(std::uint64_t id, const DeviceEvent& event) {
+    core_->tell_registry(id, event);
 }
 
 }  // namespace console::linux_hosts

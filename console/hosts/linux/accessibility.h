@@ -10,6 +10,7 @@
 #include <span>
 
 #include "console/hosts/linux/atspi_tree.h"
+#include "console/hosts/linux/key_hand_over.h"
 #include "console/model/geometry.h"
 #include "console/model/message_box.h"
 #include "console/model/text_screen.h"
@@ -26,12 +27,19 @@ namespace console::linux_hosts {
 // The pieces: the buses (atspi_bus), the tree of objects as plain data (atspi_tree), the
 // terminal's text queries (atspi_text), the objects' handlers on the bus (atspi_objects) and
 // the events (atspi_signals). The terminal's changes go out as a terminal's do, as the model's
-// ReaderEvents tells them: text-changed:delete, then :insert, then text-caret-moved.
+// ReaderEvents tells them: text-changed:delete, then :insert, then text-caret-moved. A window
+// that gains the keyboard says so as every toolkit's does: its active state, its focused
+// object's focused state, then window:activate; and so does the window that has the keyboard
+// when the program registers.
 class Accessibility {
 public:
     struct Actions {
         // A reader's "click" on the box's button with this index (0 for Yes or OK).
         std::function<void(int button)> press_box_button;
+        // The registry answered a key told with tell_registry.
+        std::function<void(std::uint64_t id, RegistryReply reply)> key_answered;
+        // The program is no longer registered: no reader waits for its keys.
+        std::function<void()> unregistered;
     };
     explicit Accessibility(Actions actions);
     ~Accessibility();
@@ -56,8 +64,11 @@ public:
     void box_focused(int focused);
     void box_gone();
 
-    // Whether the program is registered with a reader's bus now (for tests and benches).
+    // Whether the program is registered with a reader's bus now: its keys then go to the
+    // registry first.
     bool registered() const;
+    // Tells the registry of a key press or release; Actions::key_answered brings its answer.
+    void tell_registry(std::uint64_t id, const DeviceEvent& event);
 
     class Core;  // The buses, the objects and what they show, in the implementation.
 

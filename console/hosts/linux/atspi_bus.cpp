@@ -39,6 +39,8 @@ Bus::Bus(Events events) : events_(std::move(events)), desktop_path_(null_path) {
 }
 
 Bus::~Bus() {
+    // Going: nobody is told any more.
+    events_ = {};
     disconnect();
     if (session_) sd_bus_close_unref(session_);
 }
@@ -158,10 +160,58 @@ int Bus::on_embedded(sd_bus_message* reply, void* data, sd_bus_error*) {
 
 void Bus::disconnect() {
     if (!a11y_) return;
+    const bool was_registered = embedded_;
+    // The keys' calls go with the bus, unanswered.
     sd_bus_close_unref(a11y_);
     a11y_ = nullptr;
+    key_calls_.clear();
     embedded_ = false;
     embedding_ = false;
+    if (was_registered && events_.unregistered) events_.unregistered();
+}
+
+void Bus::tell_key(std::uint64_t id, const DeviceEvent& event) {
+    int r = -1;
+    if (embedded_) {
+        sd_bus_message* call = nullptr;
+        r = sd_bus_message_new_method_call(a11y_, &call, "org.a11y.atspi.Registry",
+                                           "/org/a11y/atspi/registry/deviceeventcontroller",
+                                           "org.a11y.atspi.DeviceEventController",
+                                           "NotifyListenersSync");
+        // The registry takes the device event as the toolkits send it: its keysym, code,
+        // modifiers and time as signed numbers.
+        if (r >= 0)
+            r = sd_bus_message_append(call, "(uiiiisb)", event.pressed ? 0u : 1u, event.keysym,
+                                      event.keycode, event.modifiers, event.time,
+                                      event.text.c_str(), event.is_text ? 1 : 0);
+        if (r >= 0) {
+            KeyCall& pending = key_calls_.emplace_back(KeyCall{this, id});
+            r = sd_bus_call_async(
+                a11y_, nullptr, call, &Bus::on_key_answer, &pending,
+                std::chrono::duration_cast<std::chrono::microseconds>(key_patience).count());
+            if (r < 0) key_calls_.pop_back();
+        }
+        sd_bus_message_unref(call);
+    }
+    if (r < 0 && events_.key_answered) events_.key_answered(id, RegistryReply::passed);
+}
+
+int Bus::on_key_answer(sd_bus_message* reply, void* data, sd_bus_error*) {
+    auto* pending = static_cast<KeyCall*>(data);
+    Bus* self = pending->bus;
+    const std::uint64_t id = pending->id;
+    self->key_calls_.remove_if([pending](const KeyCall& call) { return &call == pending; });
+    RegistryReply answer = RegistryReply::passed;
+    if (sd_bus_message_is_method_error(reply, SD_BUS_ERROR_NO_REPLY) ||
+        sd_bus_message_is_method_error(reply, SD_BUS_ERROR_TIMEOUT)) {
+        answer = RegistryReply::silent;
+    } else if (!sd_bus_message_is_method_error(reply, nullptr)) {
+        int consumed = 0;
+        if (sd_bus_message_read(reply, "b", &consumed) >= 0 && consumed)
+            answer = RegistryReply::consumed;
+    }
+    if (self->events_.key_answered) self->events_.key_answered(id, answer);
+    return 0;
 }
 
 std::size_t Bus::watch(std::span<pollfd> into) const {

@@ -5,10 +5,14 @@
 #include <systemd/sd-bus.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <list>
 #include <optional>
 #include <span>
 #include <string>
+
+#include "console/hosts/linux/key_hand_over.h"
 
 namespace console::linux_hosts::atspi {
 
@@ -24,7 +28,14 @@ public:
         std::function<void(sd_bus* bus)> connected;
         // The registry took the program in: readers find it, and hear its events from now on.
         std::function<void()> registered;
+        // The program left the accessibility bus (the desktop turned readers off, the bus broke).
+        std::function<void()> unregistered;
+        // The registry answered a key told with tell_key.
+        std::function<void(std::uint64_t id, RegistryReply reply)> key_answered;
     };
+    // How long the registry may take to answer a key before it goes on without its answer: a
+    // reader answers in milliseconds, and a person notices a second.
+    static constexpr std::chrono::seconds key_patience{1};
     explicit Bus(Events events);
     ~Bus();
     Bus(const Bus&) = delete;
@@ -39,6 +50,11 @@ public:
     // The accessibility bus while the program is registered on it; null otherwise.
     sd_bus* registered_bus() const { return embedded_ ? a11y_ : nullptr; }
     bool registered() const { return embedded_; }
+    // Tells the registry's device event controller of a key press or release, as every toolkit
+    // does before acting on it; the answer comes through Events::key_answered, at once when it
+    // cannot be asked.
+    void tell_key(std::uint64_t id, const DeviceEvent& event);
+
     // The desktop, the application's parent, as the registry named it.
     const std::string& desktop_name() const { return desktop_name_; }
     const std::string& desktop_path() const { return desktop_path_; }
@@ -53,6 +69,13 @@ private:
     static int on_status_changed(sd_bus_message* message, void* data, sd_bus_error*);
     static int on_address(sd_bus_message* reply, void* data, sd_bus_error*);
     static int on_embedded(sd_bus_message* reply, void* data, sd_bus_error*);
+    static int on_key_answer(sd_bus_message* reply, void* data, sd_bus_error*);
+
+    // A key told to the registry whose answer has not come.
+    struct KeyCall {
+        Bus* bus = nullptr;
+        std::uint64_t id = 0;
+    };
 
     Events events_;
     sd_bus* session_ = nullptr;
@@ -65,6 +88,7 @@ private:
     bool embedded_ = false;
     std::string desktop_name_;
     std::string desktop_path_;
+    std::list<KeyCall> key_calls_;
 };
 
 // The path that names no object.

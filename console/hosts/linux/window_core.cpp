@@ -31,12 +31,34 @@ bool is_ctrl_c(const KeyDown& down) {
     return down.action == KeyAction::key && down.key == Key::byte(3);
 }
 
+// Whether a key goes on acting while held: in the box, the keys that move between its
+// buttons; in the main window, every key but those that act once.
+bool may_repeat(Target target, const KeyDown& down) {
+    if (target == Target::box) return !is_ctrl_c(down) && BoxDialog::repeats(down);
+    switch (down.action) {
+        case KeyAction::pause:
+        case KeyAction::ctrl_break:
+        case KeyAction::full_screen:
+        case KeyAction::paste:
+        case KeyAction::copy:
+            return false;
+        default:
+            return true;
+    }
+}
+
 }  // namespace
 
 WindowCore::WindowCore(WindowPort& port)
-    : port_(port), reader_({[this](int button) {
-          if (box_) answer_box(box_->dialog().answer_of(button));
-      }}) {}
+    : port_(port),
+      reader_({[this](int button) {
+                   if (box_) answer_box(box_->dialog().answer_of(button));
+               },
+               [this](std::uint64_t id, RegistryReply reply) { keys_.answered(id, reply); },
+               [this] { keys_.let_all_through(); }}),
+      keys_([this](std::uint64_t id, const DeviceEvent& event) {
+          reader_.tell_registry(id, event);
+      }) {}
 
 WindowCore::~WindowCore() {
     close();
@@ -86,15 +108,34 @@ void WindowCore::wait() {
 }
 
 bool WindowCore::key_pressed(Target target, const KeyDown& down, bool repeat,
-                             const InputOrigin& origin) {
+                             const InputOrigin& origin, const DeviceEvent& event) {
+    ++events_;
+    keys_.arrive(reader_.registered(), event,
+                 [this, target, down, repeat, origin, keycode = event.keycode](bool reached) {
+                     if (reached)
+                         act_on_key(target, down, repeat, origin);
+                     else
+                         port_.key_taken(origin, keycode);
+                 });
+    return may_repeat(target, down);
+}
+
+void WindowCore::key_released(const DeviceEvent& event) {
+    ++events_;
+    // A release does nothing in the program; the registry hears it after its press.
+    keys_.arrive(reader_.registered(), event, [](bool) {});
+}
+
+void WindowCore::act_on_key(Target target, const KeyDown& down, bool repeat,
+                            const InputOrigin& origin) {
     ++events_;
     if (target == Target::box) {
-        if (!box_) return false;
+        if (!box_) return;
         // Ctrl+C copies the box, as a Windows box's does; the box has no selection.
         if (is_ctrl_c(down)) {
             port_.offer_copy(Clip::clipboard, decode_utf8(box_copy_text(box_->box(), "\n")),
                              origin);
-            return false;
+            return;
         }
         const int focused = box_->dialog().focused();
         if (const std::optional<BoxAnswer> answer = box_->dialog().press(down, repeat)) {
@@ -103,13 +144,9 @@ bool WindowCore::key_pressed(Target target, const KeyDown& down, bool repeat,
             box_->focus_moved();
             reader_.box_focused(box_->dialog().focused());
         }
-        return BoxDialog::repeats(down);
+        return;
     }
-    if (!program()) return false;
-    const KeyAction own = hand_over(*program(), down);
-    carry_out(own, origin);
-    return down.action != KeyAction::pause && down.action != KeyAction::ctrl_break &&
-           own == KeyAction::nothing;
+    if (program()) carry_out(hand_over(*program(), down), origin);
 }
 
 void WindowCore::carry_out(KeyAction action, const InputOrigin& origin) {

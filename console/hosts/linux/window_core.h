@@ -12,6 +12,7 @@
 
 #include "console/hosts/linux/accessibility.h"
 #include "console/hosts/linux/event_loop.h"
+#include "console/hosts/linux/key_hand_over.h"
 #include "console/model/geometry.h"
 #include "console/model/message_box.h"
 #include "console/model/pc_keys.h"
@@ -88,6 +89,9 @@ public:
     // The box was answered: its window goes once the event that answered it has been handled,
     // and takes no events from now on (X11 gives the keyboard back to the main window).
     virtual void box_answered(BoxWindow& box) = 0;
+    // A screen reader took a key for itself: it is not to repeat (for a host that repeats keys
+    // itself).
+    virtual void key_taken(const InputOrigin& origin, std::int32_t keycode) = 0;
 
 protected:
     ~WindowPort() = default;
@@ -112,9 +116,13 @@ public:
     void close();
 
     // A key went down on a window (or repeats: `repeat`), as the window system's keyboard state
-    // says it. True when it may go on repeating while held (for a host that repeats keys
-    // itself).
-    bool key_pressed(Target target, const KeyDown& down, bool repeat, const InputOrigin& origin);
+    // says it (`down`, and `event` as a screen reader's registry hears it); or went up. While a
+    // reader is registered the key goes to its registry first (see KeyHandOver), and does what
+    // it does once the registry let it through. True when it may go on repeating while held
+    // (for a host that repeats keys itself).
+    bool key_pressed(Target target, const KeyDown& down, bool repeat, const InputOrigin& origin,
+                     const DeviceEvent& event);
+    void key_released(const DeviceEvent& event);
     // The pointer moved over the main window, a button went down or up.
     void pointer_moved(const WindowPoint& at);
     void button(Target target, Button which, bool pressed, const WindowPoint& at,
@@ -142,6 +150,7 @@ private:
     void wait();
     void open_box_if_asked();
     void answer_box(BoxAnswer answer);
+    void act_on_key(Target target, const KeyDown& down, bool repeat, const InputOrigin& origin);
     void carry_out(KeyAction action, const InputOrigin& origin);
     void paste(Clip which, const InputOrigin& origin);
 
@@ -149,6 +158,7 @@ private:
     EventLoop loop_;
     WindowView view_;
     Accessibility reader_;
+    KeyHandOver keys_;
     std::unique_ptr<BoxWindow> box_;
     std::unique_ptr<BoxWindow> answered_box_;  // Goes after the events' handling.
     std::uint64_t events_ = 0;                 // Counts the entries' calls.

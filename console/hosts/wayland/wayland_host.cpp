@@ -58,7 +58,8 @@ private:
     // The seats' keyboards and pointers.
     void keyboard_entered(Seat& seat, wl_surface* surface) override;
     void keyboard_left(Seat& seat, wl_surface* surface) override;
-    bool key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) override;
+    bool key_pressed(Seat& seat, std::uint32_t keycode, bool repeat, std::uint32_t time) override;
+    void key_released(Seat& seat, std::uint32_t keycode, std::uint32_t time) override;
     void pointer_moved(Seat& seat, wl_surface* surface, double x, double y) override;
     void pointer_left(Seat& seat, wl_surface* surface) override;
     void pointer_button(Seat& seat, wl_surface* surface, double x, double y, PointerButton button,
@@ -75,7 +76,10 @@ private:
     void offer_copy(Clip which, std::u32string text, const InputOrigin& origin) override;
     std::unique_ptr<linux_hosts::BoxWindow> open_box(const MessageBox& box) override;
     void box_answered(linux_hosts::BoxWindow& box) override;
+    void key_taken(const InputOrigin& origin, std::int32_t keycode) override;
 
+    // The seat an input event came from, while it is still there.
+    Seat* seat_of(const InputOrigin& origin) const;
     // The window (the main one or the box's) whose surface that is, and which it is.
     Toplevel* window_of(wl_surface* surface) const;
     std::optional<Target> target_of(wl_surface* surface) const;
@@ -288,24 +292,42 @@ std::optional<WindowPoint> WaylandHost::point(const Toplevel& window, double x, 
     return WindowPoint{window.placement(), at->x, at->y};
 }
 
-bool WaylandHost::key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) {
+bool WaylandHost::key_pressed(Seat& seat, std::uint32_t keycode, bool repeat, std::uint32_t time) {
     const std::optional<Target> target = target_of(seat.keyboard_focus());
     if (!target) return false;
     if (target == Target::main_window) LATENCY_PROBE(key_event);
+    const linux_hosts::DeviceEvent heard = seat.keyboard().device_event(keycode, true, time);
     const KeyDown down = seat.keyboard().key_down(keycode, repeat);
-    return core_.key_pressed(*target, down, repeat, {0, &seat});
+    return core_.key_pressed(*target, down, repeat, {time, &seat}, heard);
+}
+
+void WaylandHost::key_released(Seat& seat, std::uint32_t keycode, std::uint32_t time) {
+    if (target_of(seat.keyboard_focus()))
+        core_.key_released(seat.keyboard().device_event(keycode, false, time));
+}
+
+Seat* WaylandHost::seat_of(const InputOrigin& origin) const {
+    // A key held for a screen reader's registry may outlive its seat.
+    for (const auto& [name, seat] : seats_)
+        if (seat.get() == origin.seat) return seat.get();
+    return nullptr;
+}
+
+void WaylandHost::key_taken(const InputOrigin& origin, std::int32_t keycode) {
+    if (Seat* seat = seat_of(origin)) seat->stop_repeat(static_cast<std::uint32_t>(keycode));
 }
 
 void WaylandHost::ask_paste(Clip which, std::uint64_t ticket, const InputOrigin& origin) {
-    SeatClipboard* clipboard = static_cast<Seat*>(origin.seat)->clipboard();
+    Seat* seat = seat_of(origin);
+    SeatClipboard* clipboard = seat ? seat->clipboard() : nullptr;
     if (clipboard && clipboard->has(which_of(which))) clipboard->ask(which_of(which), ticket);
 }
 
 void WaylandHost::offer_copy(Clip which, std::u32string text, const InputOrigin& origin) {
-    Seat& seat = *static_cast<Seat*>(origin.seat);
-    SeatClipboard* clipboard = seat.clipboard();
+    Seat* seat = seat_of(origin);
+    SeatClipboard* clipboard = seat ? seat->clipboard() : nullptr;
     if (clipboard && clipboard->has(which_of(which)))
-        clipboard->offer(which_of(which), std::move(text), seat.input_serial());
+        clipboard->offer(which_of(which), std::move(text), seat->input_serial());
 }
 
 void WaylandHost::keyboard_entered(Seat&, wl_surface* surface) {

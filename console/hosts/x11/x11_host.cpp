@@ -63,6 +63,8 @@ private:
     }
     std::unique_ptr<linux_hosts::BoxWindow> open_box(const MessageBox& box) override;
     void box_answered(linux_hosts::BoxWindow& box) override;
+    // The server repeats keys itself, each repeat a press the registry hears again.
+    void key_taken(const InputOrigin&, std::int32_t) override {}
     void paint_picture(WindowView& view, WindowView::Time now);
 
     void take_events(xcb_generic_event_t* first);
@@ -233,12 +235,16 @@ void X11Host::key_press(const xcb_generic_event_t& event) {
     LATENCY_PROBE(key_event);
     const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
     const std::optional<Target> target = target_of(key.event);
+    const linux_hosts::DeviceEvent heard = keyboard_.device_event(key.detail, true, key.time);
     const KeyDown down = keyboard_.press(key.detail);
-    if (target) core_.key_pressed(*target, down, false, {key.time});
+    if (target) core_.key_pressed(*target, down, false, {key.time}, heard);
 }
 
 void X11Host::key_release(const xcb_generic_event_t& event) {
-    keyboard_.release(reinterpret_cast<const xcb_key_release_event_t&>(event).detail);
+    const auto& key = reinterpret_cast<const xcb_key_release_event_t&>(event);
+    const linux_hosts::DeviceEvent heard = keyboard_.device_event(key.detail, false, key.time);
+    keyboard_.release(key.detail);
+    if (target_of(key.event)) core_.key_released(heard);
 }
 
 void X11Host::button_press(const xcb_generic_event_t& event) {
