@@ -177,8 +177,8 @@ PROPERTY_HANDLER(caret_offset) {
 METHOD_HANDLER(get_text) {
     std::int32_t start = 0, end = 0;
     if (const int r = sd_bus_message_read(m, "ii", &start, &end); r < 0) return r;
-    return sd_bus_reply_method_return(m, "s",
-                                      utf8_of(text_between(text_of(data), start, end)).c_str());
+    TextWalk walk(text_of(data));
+    return sd_bus_reply_method_return(m, "s", utf8_of(text_between(walk, start, end)).c_str());
 }
 METHOD_HANDLER(refuse) {
     return sd_bus_reply_method_return(m, "b", 0);
@@ -187,8 +187,8 @@ int text_around(sd_bus_message* m, void* data, Around where) {
     std::int32_t offset = 0;
     std::uint32_t boundary = 0;
     if (const int r = sd_bus_message_read(m, "iu", &offset, &boundary); r < 0) return r;
-    const std::u32string& text = text_of(data);
-    return reply_span(m, text, unit_around(text, offset, unit_of_boundary(boundary), where));
+    TextWalk walk(text_of(data));
+    return reply_span(m, walk.text(), unit_around(walk, offset, unit_of_boundary(boundary), where));
 }
 METHOD_HANDLER(text_before) {
     return text_around(m, data, Around::before);
@@ -203,14 +203,15 @@ METHOD_HANDLER(string_at) {
     std::int32_t offset = 0;
     std::uint32_t granularity = 0;
     if (const int r = sd_bus_message_read(m, "iu", &offset, &granularity); r < 0) return r;
-    const std::u32string& text = text_of(data);
-    return reply_span(m, text,
-                      unit_around(text, offset, unit_of_granularity(granularity), Around::at));
+    TextWalk walk(text_of(data));
+    return reply_span(m, walk.text(),
+                      unit_around(walk, offset, unit_of_granularity(granularity), Around::at));
 }
 METHOD_HANDLER(character_at_offset) {
     std::int32_t offset = 0;
     if (const int r = sd_bus_message_read(m, "i", &offset); r < 0) return r;
-    return sd_bus_reply_method_return(m, "i", character_at(text_of(data), offset));
+    TextWalk walk(text_of(data));
+    return sd_bus_reply_method_return(m, "i", character_at(walk, offset));
 }
 METHOD_HANDLER(attribute_value) {
     return sd_bus_reply_method_return(m, "s", "");
@@ -224,15 +225,15 @@ METHOD_HANDLER(get_character_extents) {
     std::int32_t offset = 0;
     std::uint32_t coordinates = 0;
     if (const int r = sd_bus_message_read(m, "iu", &offset, &coordinates); r < 0) return r;
-    return reply_rect(m,
-                      character_extents(text_of(data), offset, shown(data).placing, coordinates));
+    TextWalk walk(text_of(data));
+    return reply_rect(m, character_extents(walk, offset, shown(data).placing, coordinates));
 }
 METHOD_HANDLER(get_range_extents) {
     std::int32_t start = 0, end = 0;
     std::uint32_t coordinates = 0;
     if (const int r = sd_bus_message_read(m, "iiu", &start, &end, &coordinates); r < 0) return r;
-    return reply_rect(m,
-                      range_extents(text_of(data), start, end, shown(data).placing, coordinates));
+    TextWalk walk(text_of(data));
+    return reply_rect(m, range_extents(walk, start, end, shown(data).placing, coordinates));
 }
 METHOD_HANDLER(offset_at_point) {
     return sd_bus_reply_method_return(m, "i", -1);

@@ -39,10 +39,13 @@ Rect joined(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-std::u32string text_between(std::u32string_view text, std::int32_t start, std::int32_t end) {
+std::u32string text_between(TextWalk& walk, std::int32_t start, std::int32_t end) {
+    const std::u32string_view text = walk.text();
     const std::size_t from = clamped(text, start);
     const std::size_t to = std::max(from, clamped(text, end));
-    return std::u32string(text.substr(from, to - from));
+    std::u32string range;
+    for (std::size_t at = from; at < to; ++at) range += walk.at(at);
+    return range;
 }
 
 TextUnit unit_of_boundary(std::uint32_t boundary) {
@@ -57,39 +60,40 @@ TextUnit unit_of_granularity(std::uint32_t granularity) {
     return TextUnit::line;
 }
 
-TextSpan unit_around(std::u32string_view text, std::int32_t offset, TextUnit unit, Around where) {
-    TextSpan span = enclosing_unit(text, clamped(text, offset), unit);
+TextSpan unit_around(TextWalk& walk, std::int32_t offset, TextUnit unit, Around where) {
+    const std::size_t size = walk.text().size();
+    TextSpan span = walk.enclosing_unit(clamped(walk.text(), offset), unit);
     if (where == Around::before)
-        span = span.start == 0 ? TextSpan{} : enclosing_unit(text, span.start - 1, unit);
+        span = span.start == 0 ? TextSpan{} : walk.enclosing_unit(span.start - 1, unit);
     if (where == Around::after)
-        span = span.end >= text.size() ? TextSpan{text.size(), text.size()}
-                                       : enclosing_unit(text, span.end, unit);
+        span = span.end >= size ? TextSpan{size, size} : walk.enclosing_unit(span.end, unit);
     return span;
 }
 
-std::int32_t character_at(std::u32string_view text, std::int32_t offset) {
-    if (offset < 0 || static_cast<std::size_t>(offset) >= text.size()) return 0;
-    return static_cast<std::int32_t>(text[static_cast<std::size_t>(offset)]);
+std::int32_t character_at(TextWalk& walk, std::int32_t offset) {
+    if (offset < 0 || static_cast<std::size_t>(offset) >= walk.text().size()) return 0;
+    return static_cast<std::int32_t>(walk.at(static_cast<std::size_t>(offset)));
 }
 
-Rect character_extents(std::u32string_view text, std::int32_t offset, const Placing& placing,
+Rect character_extents(TextWalk& walk, std::int32_t offset, const Placing& placing,
                        std::uint32_t coordinates) {
-    return cell_extents(cell_of_offset(text, clamped_from_start(text, offset)), placing,
+    return cell_extents(walk.cell_of_offset(clamped_from_start(walk.text(), offset)), placing,
                         coordinates);
 }
 
-Rect range_extents(std::u32string_view text, std::int32_t start, std::int32_t end,
-                   const Placing& placing, std::uint32_t coordinates) {
+Rect range_extents(TextWalk& walk, std::int32_t start, std::int32_t end, const Placing& placing,
+                   std::uint32_t coordinates) {
+    const std::u32string_view text = walk.text();
     // The characters from the first to the one before `end`, at least the first, each offset
     // taken into the text: one walk from the first to the last.
     const auto last_offset = std::max<std::int64_t>(start, std::int64_t{end} - 1);
     const std::size_t first = clamped_from_start(text, start);
     const std::size_t last =
         std::min(static_cast<std::size_t>(std::max<std::int64_t>(last_offset, 0)), text.size());
-    TextCell cell = cell_of_offset(text, first);
+    TextCell cell = walk.cell_of_offset(first);
     Rect all = cell_extents(cell, placing, coordinates);
     for (std::size_t at = first; at < last; ++at) {
-        if (text[at] == U'\n') {
+        if (walk.at(at) == U'\n') {
             ++cell.row;
             cell.column = 1;
         } else {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "console/model/screen_text.h"
 
@@ -16,6 +19,7 @@ using namespace console::linux_hosts::atspi;
 using console::Rect;
 using console::TextSpan;
 using console::TextUnit;
+using console::TextWalk;
 using console::utf8_of;
 
 // Two rows: a question with an answer, then an indented word.
@@ -39,11 +43,14 @@ TEST(AtspiText, OffsetsAreTakenIntoTheTextANegativeOneAsItsEnd) {
         {"the lowest and highest", INT_MIN, INT_MAX, ""},
         {"from the start to the highest", 0, INT_MAX, "Name? Ann\n  x"},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(utf8_of(text_between(text, row.start, row.end)), row.expected) << row.what;
-    EXPECT_EQ(character_at(text, 6), U'A');
-    EXPECT_EQ(character_at(text, -1), 0);
-    EXPECT_EQ(character_at(text, INT_MAX), 0);
+    for (const Row& row : rows) {
+        TextWalk walk(text);
+        EXPECT_EQ(utf8_of(text_between(walk, row.start, row.end)), row.expected) << row.what;
+    }
+    TextWalk walk(text);
+    EXPECT_EQ(character_at(walk, 6), U'A');
+    EXPECT_EQ(character_at(walk, -1), 0);
+    EXPECT_EQ(character_at(walk, INT_MAX), 0);
 }
 
 TEST(AtspiText, TheUnitBeforeAtAndAfterAnOffset) {
@@ -66,8 +73,9 @@ TEST(AtspiText, TheUnitBeforeAtAndAfterAnOffset) {
         {"a negative offset is the end", -5, 4, Around::at, {10, 13}},
     };
     for (const Row& row : rows) {
+        TextWalk walk(text);
         const TextSpan got =
-            unit_around(text, row.offset, unit_of_boundary(row.boundary), row.where);
+            unit_around(walk, row.offset, unit_of_boundary(row.boundary), row.where);
         EXPECT_EQ(got, row.expected) << row.what << ": " << got.start << "-" << got.end;
     }
     EXPECT_EQ(unit_of_granularity(1), TextUnit::word);
@@ -97,13 +105,68 @@ TEST(AtspiText, ACharacterIsShownInItsCellAndARangeInItsCells) {
          {10 + 3 * 16, 42, 16, 32}},
     };
     for (const Row& row : rows) {
-        const Rect got = range_extents(text, row.start, row.end, placing, row.coordinates);
+        TextWalk walk(text);
+        const Rect got = range_extents(walk, row.start, row.end, placing, row.coordinates);
         EXPECT_EQ(got, row.expected)
             << row.what << ": " << got.x << "," << got.y << " " << got.width << "x" << got.height;
     }
-    EXPECT_EQ(character_extents(text, 7, placing, in_window), (Rect{10 + 7 * 16, 10, 16, 32}));
-    EXPECT_EQ(character_extents(text, INT_MAX, placing, in_window),
+    TextWalk walk(text);
+    EXPECT_EQ(character_extents(walk, 7, placing, in_window), (Rect{10 + 7 * 16, 10, 16, 32}));
+    EXPECT_EQ(character_extents(walk, INT_MAX, placing, in_window),
               (Rect{10 + 3 * 16, 42, 16, 32}));
+}
+
+TEST(AtspiText, NoQueryLooksAtMoreThanAFewCharactersACellWhateverItAsks) {
+    // Given the fullest screen there is: every cell of every row shows a letter
+    std::u32string full;
+    for (int row = 1; row <= console::screen_rows; ++row) {
+        if (row > 1) full += U'\n';
+        full += std::u32string(console::screen_columns, U'x');
+    }
+    // Every query with the offsets, ranges and types a reader may send: whole-screen ranges,
+    // reversed ones and types AT-SPI does not have among them
+    const std::vector<std::int32_t> offsets = {INT_MIN, -2, -1, 0, 1000, 2024, 2025, INT_MAX};
+    const std::vector<std::uint32_t> types = {0, 1, 2, 3, 4, 5, 6, 99, UINT32_MAX};
+    using Query = std::function<void(TextWalk&, std::int32_t, std::int32_t, std::uint32_t)>;
+    const std::pair<const char*, Query> queries[] = {
+        {"GetText",
+         [](TextWalk& w, std::int32_t a, std::int32_t b, std::uint32_t) { text_between(w, a, b); }},
+        {"GetRangeExtents", [](TextWalk& w, std::int32_t a, std::int32_t b,
+                               std::uint32_t type) { range_extents(w, a, b, placing, type); }},
+        {"GetCharacterExtents", [](TextWalk& w, std::int32_t a, std::int32_t,
+                                   std::uint32_t type) { character_extents(w, a, placing, type); }},
+        {"GetTextBeforeOffset",
+         [](TextWalk& w, std::int32_t a, std::int32_t, std::uint32_t type) {
+             unit_around(w, a, unit_of_boundary(type), Around::before);
+         }},
+        {"GetTextAtOffset",
+         [](TextWalk& w, std::int32_t a, std::int32_t, std::uint32_t type) {
+             unit_around(w, a, unit_of_boundary(type), Around::at);
+         }},
+        {"GetTextAfterOffset",
+         [](TextWalk& w, std::int32_t a, std::int32_t, std::uint32_t type) {
+             unit_around(w, a, unit_of_boundary(type), Around::after);
+         }},
+        {"GetStringAtOffset",
+         [](TextWalk& w, std::int32_t a, std::int32_t, std::uint32_t type) {
+             unit_around(w, a, unit_of_granularity(type), Around::at);
+         }},
+        {"GetCharacterAtOffset",
+         [](TextWalk& w, std::int32_t a, std::int32_t, std::uint32_t) { character_at(w, a); }},
+    };
+    for (const auto& [name, query] : queries) {
+        // When each is asked on its own
+        std::size_t most = 0;
+        for (const std::int32_t start : offsets)
+            for (const std::int32_t end : offsets)
+                for (const std::uint32_t type : types) {
+                    TextWalk walk(full);
+                    query(walk, start, end, type);
+                    most = std::max(most, walk.steps());
+                }
+        // Then none looks at a character more than a few times
+        EXPECT_LE(most, 4 * full.size()) << name;
+    }
 }
 
 }  // namespace
