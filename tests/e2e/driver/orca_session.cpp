@@ -52,10 +52,9 @@ std::string accessibility_address(sd_bus* session) {
 // Whether the registry has a keystroke listener (a reader's) now.
 bool has_keystroke_listener(sd_bus* bus) {
     sd_bus_message* reply = nullptr;
-    const int r = sd_bus_call_method(bus, "org.a11y.atspi.Registry",
-                                     "/org/a11y/atspi/registry/deviceeventcontroller",
-                                     "org.a11y.atspi.DeviceEventController",
-                                     "GetKeystrokeListeners", nullptr, &reply, "");
+    const int r = sd_bus_call_method(
+        bus, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry/deviceeventcontroller",
+        "org.a11y.atspi.DeviceEventController", "GetKeystrokeListeners", nullptr, &reply, "");
     bool any = false;
     if (r >= 0 && sd_bus_message_enter_container(reply, 'a', "(souua(iisi)u(bbb))") >= 0)
         any = sd_bus_message_at_end(reply, false) == 0;
@@ -79,9 +78,8 @@ std::vector<Utterance> utterances_of(const std::string& log) {
     std::vector<Utterance> all;
     std::size_t at = 0;
     while ((at = log.find(mark, at)) != std::string::npos) {
-        const std::size_t line_start = log.rfind('\n', at) == std::string::npos
-                                           ? 0
-                                           : log.rfind('\n', at) + 1;
+        const std::size_t line_start =
+            log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
         const std::string stamp = log.substr(line_start, at - line_start);
         Utterance one;
         int hours = 0, minutes = 0, seconds = 0;
@@ -171,14 +169,14 @@ void OrcaSession::start_reader() {
     const std::filesystem::path home = folder_.path();
     log_.clear();
     said_.clear();
-    orca_ = Child({"orca", "--replace", "--debug-file=" + (home / "orca.log").string()},
-                  {"DISPLAY=" + display_, "DBUS_SESSION_BUS_ADDRESS=" + address_,
-                   "AT_SPI_BUS_ADDRESS", "GSETTINGS_BACKEND=memory", "HOME=" + home.string(),
-                   "XDG_CONFIG_HOME=" + (home / "config").string(),
-                   "XDG_DATA_HOME=" + (home / "data").string(),
-                   "XDG_CACHE_HOME=" + (home / "cache").string(),
-                   "XDG_RUNTIME_DIR=" + (home / "runtime").string(), "WAYLAND_DISPLAY"},
-                  home, home / "orca.stderr");
+    orca_ = Child(
+        {"orca", "--replace", "--debug-file=" + (home / "orca.log").string()},
+        {"DISPLAY=" + display_, "DBUS_SESSION_BUS_ADDRESS=" + address_, "AT_SPI_BUS_ADDRESS",
+         "GSETTINGS_BACKEND=memory", "HOME=" + home.string(),
+         "XDG_CONFIG_HOME=" + (home / "config").string(),
+         "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
+         "XDG_RUNTIME_DIR=" + (home / "runtime").string(), "WAYLAND_DISPLAY"},
+        home, home / "orca.stderr");
     await_listener();
 }
 
