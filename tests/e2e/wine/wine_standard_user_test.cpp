@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The Windows program as a standard user of current Windows meets it, under Wine: drive C's
+// root refuses the user (access denied), so the page lands in the user's Documents folder and
+// the closing lines say so; where Documents refuses too, where the name is taken in the root,
+// or where the page is in a folder, the page keeps its error.
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include "support/skip.h"
+#include "tests/e2e/driver/wine_run.h"
+
+namespace e2e {
+namespace {
+
+using namespace program_texts;
+namespace fs = std::filesystem;
+
+// The prefix of a standard user that scripts/test-windows prepares beside the shared one: its
+// drive C's root belongs to another user (root, when the test runs as root; otherwise nobody
+// may write it), and its Documents folder is a home of its own.
+fs::path user_prefix() {
+    const char* prefix = std::getenv("PERSONAL_PAGE_USER_PREFIX");
+    return prefix ? prefix : "";
+}
+
+// nobody, on Debian: the prefix's user when the test runs as root.
+constexpr uid_t nobody = 65534;
+
+bool as_root() {
+    return ::geteuid() == 0;
+}
+
+// The user's folder of the prefix and what is in it, as Wine made them.
+struct PrefixUser {
+    fs::path drive_c;
+    std::string name;               // The user's folder in C:\users.
+    fs::path documents;             // Where the user's Documents folder is on this machine.
+    std::string documents_windows;  // And how the program names it.
+
+    explicit PrefixUser(const fs::path& prefix) : drive_c(prefix / "drive_c") {
+        for (const std::string& entry : entries(drive_c / "users"))
+            if (entry != "Public") name = entry;
+        // Wine links the user's Documents to the home the prefix was made with.
+        documents = fs::canonical(drive_c / "users" / name / "Documents");
+        documents_windows = "C:\\users\\" + name + "\\Documents";
+    }
+};
+
+// An environment variable set for as long as this lives, then as it was.
+class ScopedVariable {
+public:
+    ScopedVariable(std::string name, const std::string& value) : name_(std::move(name)) {
+        if (const char* old = std::getenv(name_.c_str())) old_ = old;
+        ::setenv(name_.c_str(), value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// For as long as it lives, the Wine programs that the test starts are the standard user's:
+// in that user's prefix and home, without Wine's menu entries (which it would write into the
+// home), and, when the test runs as root, as nobody, whose writes the mode bits stop (root's
+// pass over them). The test takes nobody's effective user only, keeping root's as its saved
+// one, so that its children are nobody through and through and it is root again afterwards.
+class StandardUser {
+public:
+    StandardUser(const fs::path& prefix, const PrefixUser& user)
+        : prefix_("WINEPREFIX", prefix.string()),
+          home_("HOME", user.documents.string()),
+          menus_("WINEDLLOVERRIDES", "winemenubuilder.exe=d") {
+        if (!as_root()) return;
+        switched_ = true;
+        groups_.resize(static_cast<std::size_t>(::getgroups(0, nullptr)));
+        if (::getgroups(static_cast<int>(groups_.size()), groups_.data()) < 0 ||
+            ::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, 0) != 0 ||
+            ::setresuid(nobody, nobody, 0) != 0)
+            throw std::runtime_error(std::string("cannot become nobody: ") + std::strerror(errno));
+    }
+    ~StandardUser() {
+        // Root again, which the saved user allows; a test that cannot be root again must not
+        // go on as nobody.
+        if (switched_ && (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0 ||
+                          ::setgroups(groups_.size(), groups_.data()) != 0))
+            std::abort();
+    }
+    StandardUser(const StandardUser&) = delete;
+    StandardUser& operator=(const StandardUser&) = delete;
+
+private:
+    ScopedVariable prefix_;
+    ScopedVariable home_;
+    ScopedVariable menus_;
+    bool switched_ = false;
+    std::vector<gid_t> groups_;  // Root's, to be had again.
+};
+
+// Changes drive C's root as its owner: root, or without root the user, who may write there
+// only for the moment.
+void in_drive_c_root(const PrefixUser& user, const std::function<void()>& change) {
+    if (!as_root()) fs::permissions(user.drive_c, fs::perms::owner_write, fs::perm_options::add);
+    change();
+    if (!as_root()) fs::permissions(user.drive_c, fs::perms::owner_write, fs::perm_options::remove);
+}
+
+// The page for the answers of these scenarios, named `name`.
+std::string page_of(const std::string& name) {
+    return "<HTML><HEAD><TITLE>" + name + "'s Page</TITLE></HEAD>\r\n" +
+           "<BODY text='teal' bgcolor='white' font='Arial'><H1 align='center'>" + name +
+           "</H1>\r\n<br>\r\nAge:42<br>\r\nFav. Food:Soup<br>\r\n"
+           "<a href='mailto:ann@example.org'>My Email</a>\r\n</BODY></HTML>\r\n";
+}
+
+std::array<std::string, 7> answers_named(const std::string& name) {
+    return {name, "teal", "white", "Arial", "ann@example.org", "42", "Soup"};
+}
+
+class WineStandardUser : public testing::Test {
+protected:
+    void SetUp() override {
+        if (windows_program().empty() || user_prefix().empty())
+            SKIP_OR_FAIL_IN_CI(
+                "scripts/test-windows names the .exe (PERSONAL_PAGE_EXE) and the standard "
+                "user's prefix (PERSONAL_PAGE_USER_PREFIX)");
+        user_.emplace(user_prefix());
+        documents_before_ = entries(user_->documents);
+        drive_c_before_ = entries(user_->drive_c);
+    }
+    void TearDown() override {
+        if (!user_) return;
+        // What the scenario made goes, so that the next finds the prefix as it was.
+        fs::permissions(user_->documents, fs::perms::owner_all, fs::perm_options::add);
+        for (const std::string& name : made_in(user_->documents, documents_before_))
+            fs::remove_all(user_->documents / name);
+        in_drive_c_root(*user_, [&] {
+            for (const std::string& name : made_in(user_->drive_c, drive_c_before_)) {
+                fs::permissions(user_->drive_c / name, fs::perms::owner_all, fs::perm_options::add);
+                fs::remove_all(user_->drive_c / name);
+            }
+        });
+    }
+
+    static std::vector<std::string> made_in(const fs::path& folder,
+                                            const std::vector<std::string>& before) {
+        std::vector<std::string> made;
+        for (const std::string& name : entries(folder))
+            if (!std::binary_search(before.begin(), before.end(), name)) made.push_back(name);
+        return made;
+    }
+    std::vector<std::string> new_in_documents() const {
+        return made_in(user_->documents, documents_before_);
+    }
+    std::vector<std::string> new_in_drive_c() const {
+        return made_in(user_->drive_c, drive_c_before_);
+    }
+
+    std::optional<PrefixUser> user_;
+    std::vector<std::string> documents_before_;
+    std::vector<std::string> drive_c_before_;
+};
+
+struct RoadRow {
+    const char* label;
+    std::string name;  // As typed.
+    std::string file;  // The page's file name in Documents.
+};
+
+void PrintTo(const RoadRow& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class WineStandardUserRoad : public WineStandardUser,
+                             public testing::WithParamInterface<RoadRow> {};
+
+TEST_P(WineStandardUserRoad, TheRootRefusesTheUserAndThePageLandsInDocumentsWithItsBytes) {
+    // Given a standard user, whom the system refuses a new file in drive C's root with
+    // access denied, as current Windows does
+    const RoadRow& row = GetParam();
+    StandardUser standard_user(user_prefix(), *user_);
+    WineRun run;
+    EXPECT_EQ(5, run.run_helper("create_file", {"c:\\" + row.file}))
+        << "the prefix's user must be refused drive C's root with access denied (5)";
+
+    // When the seven questions are answered, the name naming a file in the root
+    ASSERT_EQ("", run.answer(answers_named(row.name)));
+
+    // Then the closing lines name the page in Documents as written, the end prompt's key ends
+    // with 0, the page holds its seven records there and nothing was made in drive C
+    const std::string location = location_line(user_->documents_windows + "\\" + row.file, true);
+    ASSERT_EQ("", run.await_closing(2, location, true));
+    run.type(" ");
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+    EXPECT_EQ(page_of(row.name), read_file(user_->documents / row.file));
+    EXPECT_EQ(std::vector<std::string>{row.file}, new_in_documents());
+    EXPECT_EQ(std::vector<std::string>{}, new_in_drive_c());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WineStandardUserRoad,
+    testing::Values(RoadRow{"PlainName", "Ann", "Ann.html"},
+                    // The system resolves the name first: ".." at the root stays there.
+                    RoadRow{"ANameThatClimbsToTheRoot", "..\\Bo", "Bo.html"}),
+    [](const testing::TestParamInfo<RoadRow>& info) { return info.param.label; });
+
+TEST_F(WineStandardUser, WithDocumentsRefusedTooTheRootsErrorStandsAndTheLineSaysSo) {
+    // Given a standard user whose Documents folder refuses the page too
+    fs::permissions(user_->documents,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    StandardUser standard_user(user_prefix(), *user_);
+    WineRun run;
+    ASSERT_EQ("", run.answer(answers_named("Ann")));
+
+    // When every report is answered Yes
+    // Then the open reports the root's 70 in statement 13, each write 52, and the closing lines
+    // say that the page could not be written to the root; no page exists anywhere
+    ASSERT_EQ("", run.answer_box(open_report(70, "Permission denied"), BoxReply::enter));
+    for (unsigned statement = 14; statement <= 20; ++statement)
+        ASSERT_EQ("", run.answer_box(write_report(statement), BoxReply::enter))
+            << "statement " << statement;
+    ASSERT_EQ("", run.await_closing(2, location_line("c:\\Ann.html", false), true));
+    run.type(" ");
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+    EXPECT_EQ(std::vector<std::string>{}, new_in_documents());
+    EXPECT_EQ(std::vector<std::string>{}, new_in_drive_c());
+}
+
+struct KeptRow {
+    const char* label;
+    std::string name;  // As typed.
+    std::function<void(const PrefixUser&)> given;
+    Report report;
+    std::string kept;  // The entry of drive C that must keep its bytes, or nothing.
+};
+
+void PrintTo(const KeptRow& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class WineStandardUserKeepsTheError : public WineStandardUser,
+                                      public testing::WithParamInterface<KeptRow> {};
+
+TEST_P(WineStandardUserKeepsTheError, NothingGoesToDocuments) {
+    // Given a standard user, and drive C prepared for the case: an entry of the page's name in
+    // the root, or a folder that refuses the user
+    const KeptRow& row = GetParam();
+    in_drive_c_root(*user_, [&] { row.given(*user_); });
+    const std::string kept_before =
+        row.kept.empty() || !fs::is_regular_file(user_->drive_c / row.kept)
+            ? ""
+            : read_file(user_->drive_c / row.kept);
+    StandardUser standard_user(user_prefix(), *user_);
+    WineRun run;
+    ASSERT_EQ("", run.answer(answers_named(row.name)));
+
+    // When the report of the open comes, and is answered No
+    ASSERT_EQ("", run.answer_box(row.report, BoxReply::n_key));
+
+    // Then the program ends with 0, Documents has no page, and drive C is as it was
+    EXPECT_EQ(0, run.exit_code()) << run.errors();
+    EXPECT_EQ(std::vector<std::string>{}, new_in_documents());
+    if (!kept_before.empty()) {
+        EXPECT_EQ(kept_before, read_file(user_->drive_c / row.kept));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WineStandardUserKeepsTheError,
+    testing::Values(
+        KeptRow{"AReadOnlyPageInTheRoot", "Ann",
+                [](const PrefixUser& user) {
+                    std::ofstream(user.drive_c / "Ann.html", std::ios::binary) << "old page";
+                    fs::permissions(user.drive_c / "Ann.html", fs::perms::owner_read |
+                                                                   fs::perms::group_read |
+                                                                   fs::perms::others_read);
+                },
+                open_report(70, "Permission denied"), "Ann.html"},
+        KeptRow{"AFolderOfThePagesNameInTheRoot", "Ann",
+                [](const PrefixUser& user) { fs::create_directory(user.drive_c / "Ann.html"); },
+                open_report(70, "Permission denied"), ""},
+        KeptRow{"AFolderThatRefusesTheUser", "site\\Ann",
+                [](const PrefixUser& user) {
+                    fs::create_directory(user.drive_c / "site");
+                    if (!as_root())
+                        fs::permissions(user.drive_c / "site", fs::perms::owner_write,
+                                        fs::perm_options::remove);
+                },
+                open_report(70, "Permission denied"), ""},
+        KeptRow{"AMissingFolder", "nofolder\\Ann", [](const PrefixUser&) {}, path_not_found(), ""}),
+    [](const testing::TestParamInfo<KeptRow>& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace e2e
