@@ -3,28 +3,22 @@
 // root refuses the user (access denied), so the page lands in the user's Documents folder and
 // the closing lines say so; where Documents refuses too, where the name is taken in the root,
 // or where the page is in a folder, the page keeps its error.
-#include <grp.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
-#include <optional>
-#include <stdexcept>
 
 #include "support/skip.h"
 #include "tests/e2e/driver/wine_run.h"
+#include "tests/e2e/wine/standard_user.h"
 
 namespace e2e {
 namespace {
 
 using namespace program_texts;
+using namespace standard_user;
 namespace fs = std::filesystem;
 
 // The prefix of a standard user that scripts/test-windows prepares beside the shared one: its
@@ -35,105 +29,12 @@ fs::path user_prefix() {
     return prefix ? prefix : "";
 }
 
-// nobody, on Debian: the prefix's user when the test runs as root.
-constexpr uid_t nobody = 65534;
-
-bool as_root() {
-    return ::geteuid() == 0;
-}
-
-// The user's folder of the prefix and what is in it, as Wine made them.
-struct PrefixUser {
-    fs::path drive_c;
-    std::string name;               // The user's folder in C:\users.
-    fs::path documents;             // Where the user's Documents folder is on this machine.
-    std::string documents_windows;  // And how the program names it.
-
-    explicit PrefixUser(const fs::path& prefix) : drive_c(prefix / "drive_c") {
-        for (const std::string& entry : entries(drive_c / "users"))
-            if (entry != "Public") name = entry;
-        // Wine links the user's Documents to the home the prefix was made with.
-        documents = fs::canonical(drive_c / "users" / name / "Documents");
-        documents_windows = "C:\\users\\" + name + "\\Documents";
-    }
-};
-
-// An environment variable set for as long as this lives, then as it was.
-class ScopedVariable {
-public:
-    ScopedVariable(std::string name, const std::string& value) : name_(std::move(name)) {
-        if (const char* old = std::getenv(name_.c_str())) old_ = old;
-        ::setenv(name_.c_str(), value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (old_)
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            ::unsetenv(name_.c_str());
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
-
-// For as long as it lives, the Wine programs that the test starts are the standard user's:
-// in that user's prefix and home, without Wine's menu entries (which it would write into the
-// home), and, when the test runs as root, as nobody, whose writes the mode bits stop (root's
-// pass over them). The test takes nobody's effective user only, keeping root's as its saved
-// one, so that its children are nobody through and through and it is root again afterwards.
-class StandardUser {
-public:
-    StandardUser(const fs::path& prefix, const PrefixUser& user)
-        : prefix_("WINEPREFIX", prefix.string()),
-          home_("HOME", user.documents.string()),
-          menus_("WINEDLLOVERRIDES", "winemenubuilder.exe=d") {
-        if (!as_root()) return;
-        switched_ = true;
-        groups_.resize(static_cast<std::size_t>(::getgroups(0, nullptr)));
-        if (::getgroups(static_cast<int>(groups_.size()), groups_.data()) < 0 ||
-            ::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, 0) != 0 ||
-            ::setresuid(nobody, nobody, 0) != 0)
-            throw std::runtime_error(std::string("cannot become nobody: ") + std::strerror(errno));
-    }
-    ~StandardUser() {
-        // Root again, which the saved user allows; a test that cannot be root again must not
-        // go on as nobody.
-        if (switched_ && (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0 ||
-                          ::setgroups(groups_.size(), groups_.data()) != 0))
-            std::abort();
-    }
-    StandardUser(const StandardUser&) = delete;
-    StandardUser& operator=(const StandardUser&) = delete;
-
-private:
-    ScopedVariable prefix_;
-    ScopedVariable home_;
-    ScopedVariable menus_;
-    bool switched_ = false;
-    std::vector<gid_t> groups_;  // Root's, to be had again.
-};
-
 // Changes drive C's root as its owner: root, or without root the user, who may write there
 // only for the moment.
 void in_drive_c_root(const PrefixUser& user, const std::function<void()>& change) {
     if (!as_root()) fs::permissions(user.drive_c, fs::perms::owner_write, fs::perm_options::add);
     change();
     if (!as_root()) fs::permissions(user.drive_c, fs::perms::owner_write, fs::perm_options::remove);
-}
-
-// The page for the answers of these scenarios, named `name`.
-std::string page_of(const std::string& name) {
-    return "<HTML><HEAD><TITLE>" + name + "'s Page</TITLE></HEAD>\r\n" +
-           "<BODY text='teal' bgcolor='white' font='Arial'><H1 align='center'>" + name +
-           "</H1>\r\n<br>\r\nAge:42<br>\r\nFav. Food:Soup<br>\r\n"
-           "<a href='mailto:ann@example.org'>My Email</a>\r\n</BODY></HTML>\r\n";
-}
-
-std::array<std::string, 7> answers_named(const std::string& name) {
-    return {name, "teal", "white", "Arial", "ann@example.org", "42", "Soup"};
 }
 
 class WineStandardUser : public testing::Test {
@@ -197,21 +98,16 @@ TEST_P(WineStandardUserRoad, TheRootRefusesTheUserAndThePageLandsInDocumentsWith
     // Given a standard user, whom the system refuses a new file in drive C's root with
     // access denied, as current Windows does
     const RoadRow& row = GetParam();
-    StandardUser standard_user(user_prefix(), *user_);
+    StandardUser standard_user(user_prefix(), user_->documents);
     WineRun run;
     EXPECT_EQ(5, run.run_helper("create_file", {"c:\\" + row.file}))
         << "the prefix's user must be refused drive C's root with access denied (5)";
 
     // When the seven questions are answered, the name naming a file in the root
-    ASSERT_EQ("", run.answer(answers_named(row.name)));
-
     // Then the closing lines name the page in Documents as written, the end prompt's key ends
-    // with 0, the page holds its seven records there and nothing was made in drive C
-    const std::string location = location_line(user_->documents_windows + "\\" + row.file, true);
-    ASSERT_EQ("", run.await_closing(2, location, true));
-    run.type(" ");
-    EXPECT_EQ(0, run.exit_code()) << run.errors();
-    EXPECT_EQ(page_of(row.name), read_file(user_->documents / row.file));
+    // with 0, the page holds its seven records there, and nothing else was made there nor in
+    // drive C
+    ASSERT_EQ("", road_into_documents(run, *user_, row.name, row.file));
     EXPECT_EQ(std::vector<std::string>{row.file}, new_in_documents());
     EXPECT_EQ(std::vector<std::string>{}, new_in_drive_c());
 }
@@ -228,7 +124,7 @@ TEST_F(WineStandardUser, WithDocumentsRefusedTooTheRootsErrorStandsAndTheLineSay
     fs::permissions(user_->documents,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    StandardUser standard_user(user_prefix(), *user_);
+    StandardUser standard_user(user_prefix(), user_->documents);
     WineRun run;
     ASSERT_EQ("", run.answer(answers_named("Ann")));
 
@@ -270,7 +166,7 @@ TEST_P(WineStandardUserKeepsTheError, NothingGoesToDocuments) {
         row.kept.empty() || !fs::is_regular_file(user_->drive_c / row.kept)
             ? ""
             : read_file(user_->drive_c / row.kept);
-    StandardUser standard_user(user_prefix(), *user_);
+    StandardUser standard_user(user_prefix(), user_->documents);
     WineRun run;
     ASSERT_EQ("", run.answer(answers_named(row.name)));
 
