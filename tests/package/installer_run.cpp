@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows installer as a standard user meets it, under Wine: package_installer MSI VERSION
-// NEXT_MSI NEXT_VERSION FILES INSTALLED_VIEW makes a fresh prefix of a standard user (whom
-// drive C's root refuses), installs MSI quietly as that user, and checks what it put where
-// against FILES (the package's files and its icon): the program in the user's programs
-// folder, the Start menu shortcut, the installed apps' entry with its version. The installed
-// program then runs the whole road and its page lands in Documents. NEXT_MSI, a higher
-// version, installs over it and leaves one entry; its removal takes every file, folder,
-// shortcut and registry entry that the installations made, and leaves the page.
-// INSTALLED_VIEW is the helper that reads the shortcut and the installed products inside the
-// prefix.
+// REBUILT_MSI NEXT_MSI NEXT_VERSION FILES INSTALLED_VIEW makes a fresh prefix of a standard
+// user (whom drive C's root refuses), installs MSI quietly as that user, and checks what it
+// put where against FILES (the package's files and its icon): the program in the user's
+// programs folder, the Start menu shortcut, the installed apps' entry with its version. The
+// installed program then runs the whole road and its page lands in Documents. REBUILT_MSI (the
+// same version, built again) and NEXT_MSI (a higher version) each install over it and leave
+// one entry; MSI is then refused; the removal takes every file, folder, shortcut and registry
+// entry that the installations made, and leaves the page. INSTALLED_VIEW is the helper that
+// reads the shortcut and the installed products inside the prefix.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -101,6 +101,7 @@ private:
 struct Arguments {
     fs::path msi;
     std::string version;
+    fs::path rebuilt_msi;
     fs::path next_msi;
     std::string next_version;
     fs::path files;
@@ -216,14 +217,23 @@ void installer_run(const Arguments& arguments) {
         }
         check(wine({"wineserver", "-w"}, scratch) == 0, "the prefix's server did not end");
 
-        // When the next version is installed over it
-        check(wine({"wine", "msiexec", "/i", on_drive_z(arguments.next_msi), "/qn"}, scratch) == 0,
-              "msiexec /i of the next version ended with an error");
+        // When a rebuild of the same version, then the next version are installed over it
+        // Then each time one Personal Page is installed, of that version, in the same place
+        for (const auto& [package, version] :
+             {std::pair{arguments.rebuilt_msi, arguments.version},
+              std::pair{arguments.next_msi, arguments.next_version}}) {
+            check(wine({"wine", "msiexec", "/i", on_drive_z(package), "/qn"}, scratch) == 0,
+                  "msiexec /i " + package.string() + " ended with an error");
+            check_one_installed(who, arguments, scratch, version);
+            check(fs::is_regular_file(folder / "personal_page.exe"),
+                  package.string() + " left no program in " + folder.string());
+        }
 
-        // Then one Personal Page is installed, of the next version, in the same place
+        // When the older version is installed over the next
+        // Then it is refused, and the next stays
+        check(wine({"wine", "msiexec", "/i", on_drive_z(arguments.msi), "/qn"}, scratch) != 0,
+              "msiexec /i of the older version over the next succeeded");
         check_one_installed(who, arguments, scratch, arguments.next_version);
-        check(fs::is_regular_file(folder / "personal_page.exe"),
-              "the next version left no program in " + folder.string());
 
         // When it is removed
         check(wine({"wine", "msiexec", "/x", on_drive_z(arguments.next_msi), "/qn"}, scratch) == 0,
@@ -253,21 +263,22 @@ void installer_run(const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
+    if (argc != 8) {
         std::fprintf(stderr,
-                     "usage: package_installer MSI VERSION NEXT_MSI NEXT_VERSION FILES "
-                     "INSTALLED_VIEW\n");
+                     "usage: package_installer MSI VERSION REBUILT_MSI NEXT_MSI NEXT_VERSION "
+                     "FILES INSTALLED_VIEW\n");
         return 2;
     }
     try {
-        installer_run({argv[1], argv[2], argv[3], argv[4], argv[5], argv[6]});
+        installer_run({argv[1], argv[2], argv[3], argv[4], argv[5], argv[6], argv[7]});
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "package_installer: %s\n", failure.what());
         return 1;
     }
     std::printf(
         "package_installer: %s installed for a standard user, ran the whole road into "
-        "Documents, was replaced by %s and removed without a trace\n",
-        argv[1], argv[3]);
+        "Documents, was replaced by its rebuild and by %s, refused after it, and removed "
+        "without a trace\n",
+        argv[1], argv[4]);
     return 0;
 }

@@ -6,9 +6,9 @@
 # asks for no elevation and shows no dialogs of its own, into LocalAppData\Programs\Personal
 # Page, every component's key path in HKCU and its folders removed on uninstall, the Start
 # menu shortcut to the program with its icon and Documents as working folder, the installed
-# apps' name, publisher, version and icon, and the upgrade code that stays. Then a package of
-# a higher version is built from the same files, and INSTALLER_RUN installs, runs, upgrades
-# and removes them under Wine.
+# apps' name, publisher, version and icon, and the upgrade code that stays. Then a rebuild of
+# the same version and a package of a higher version are made from the same files, and
+# INSTALLER_RUN installs, runs, replaces and removes them under Wine.
 set -euo pipefail
 dir=$(realpath "$1") version=$2 root=$(realpath "$3") installer_run=$4
 work=$(mktemp -d)
@@ -64,8 +64,17 @@ expect "ProductVersion" "$version" "$(property "$msi" ProductVersion)"
 expect "UpgradeCode" "$upgrade_code" "$(property "$msi" UpgradeCode)"
 icon=$(property "$msi" ARPPRODUCTICON)
 rows "$msi" Icon | cut -f1 | grep -qxF "$icon" || fail "ARPPRODUCTICON \"$icon\" is no icon of the package"
-rows "$msi" Upgrade | awk -F'\t' -v code="$upgrade_code" '$1 == code && $3 == "'"$version"'" && $7 == "WIX_UPGRADE_DETECTED"' |
-    grep -q . || fail "no Upgrade row finds versions below $version of $upgrade_code"
+# The row that finds the installed versions up to this one, this one included (512): a
+# rebuild of the same version replaces it too. A newer one stops the installation.
+rows "$msi" Upgrade | awk -F'\t' -v code="$upgrade_code" -v version="$version" '
+    $1 == code && $2 == "" && $3 == version && int($5 / 512) % 2 == 1 &&
+    $7 == "WIX_UPGRADE_DETECTED"' | grep -q . ||
+    fail "no Upgrade row finds the versions of $upgrade_code up to $version, $version included"
+rows "$msi" Upgrade | awk -F'\t' -v code="$upgrade_code" -v version="$version" '
+    $1 == code && $2 == version && $3 == "" && $5 == 2 && $7 == "WIX_DOWNGRADE_DETECTED"' |
+    grep -q . || fail "no Upgrade row finds the versions above $version"
+rows "$msi" LaunchCondition | grep -q $'^NOT WIX_DOWNGRADE_DETECTED\t' ||
+    fail "a newer version installed does not stop the installation"
 rows "$msi" InstallExecuteSequence | cut -f1 | grep -qx RemoveExistingProducts ||
     fail "the installation removes no older version"
 
@@ -122,8 +131,8 @@ expect "the shortcut's icon index" 0 "$(field "$shortcut" 10)"
 expect "the shortcut's working folder" PersonalFolder "$(field "$shortcut" 12)"
 expect "PersonalFolder (Documents)" $'TARGETDIR\t.' "$(parent_and_name PersonalFolder)"
 
-# The same files as a higher version (the third number one up), a package of its own: the
-# next release as the installed one meets it.
+# The same files as a rebuild of this version and as a higher version (the third number one
+# up), packages of their own: a rebuilt release and the next as the installed one meets them.
 IFS=. read -r major minor patch <<<"$version"
 next="$major.$minor.$((patch + 1))"
 next_inputs="$work/next"
@@ -131,12 +140,17 @@ mkdir -p "$next_inputs"
 cp "$installed"/* "$next_inputs/"
 msiinfo extract "$msi" "Icon.$icon" >"$next_inputs/personal_page.ico"
 next_msi="$work/personal-page-$next-windows-x64.msi"
+rebuilt_msi="$work/rebuilt/personal-page-$version-windows-x64.msi"
+mkdir "$work/rebuilt"
 "$root/packaging/windows-msi" "$next" "$next_inputs" "$next_msi"
-expect "the next version's UpgradeCode" "$upgrade_code" "$(property "$next_msi" UpgradeCode)"
-[ "$(property "$next_msi" ProductCode)" != "$(property "$msi" ProductCode)" ] ||
-    fail "the next version has the same product code: Windows would refuse it as installed"
+"$root/packaging/windows-msi" "$version" "$next_inputs" "$rebuilt_msi"
+for other in "$next_msi" "$rebuilt_msi"; do
+    expect "$other's UpgradeCode" "$upgrade_code" "$(property "$other" UpgradeCode)"
+    [ "$(property "$other" ProductCode)" != "$(property "$msi" ProductCode)" ] ||
+        fail "$other has the same product code: Windows would take it for the one installed"
+done
 
 [ $failed -eq 0 ] || exit 1
 echo "Windows installer's tables: as expected"
-"$installer_run" "$msi" "$version" "$next_msi" "$next" "$next_inputs" \
+"$installer_run" "$msi" "$version" "$rebuilt_msi" "$next_msi" "$next" "$next_inputs" \
     "$root/build/windows/tests/installed_view.exe"
