@@ -45,12 +45,6 @@ void give_to_user(const fs::path& path) {
         throw std::runtime_error("cannot give " + path.string() + " to nobody");
 }
 
-// Runs a Wine command in the standard user's prefix, without a display; its exit code.
-std::optional<int> wine(const std::vector<std::string>& argv, const fs::path& folder) {
-    Child child(argv, {"DISPLAY", "WAYLAND_DISPLAY"}, folder);
-    return child.wait_exit();
-}
-
 // Every path under `folder`, relative to it, symbolic links not followed.
 std::set<std::string> tree(const fs::path& folder) {
     std::set<std::string> paths;
@@ -65,8 +59,9 @@ std::multimap<std::string, std::string> view(const fs::path& helper, const fs::p
                                              const std::string& argument) {
     const fs::path file = scratch / "view";
     fs::remove(file);
-    check(wine({"wine", helper.string(), command, argument, on_drive_z(file)}, scratch) == 0,
-          "installed_view " + command + " failed");
+    check(
+        wine_command({"wine", helper.string(), command, argument, on_drive_z(file)}, scratch) == 0,
+        "installed_view " + command + " failed");
     std::multimap<std::string, std::string> values;
     std::string text = read_file(file), line;
     for (std::size_t at = 0; at < text.size();) {
@@ -90,7 +85,7 @@ std::string value(const std::multimap<std::string, std::string>& values, const s
 class PrefixProcesses {
 public:
     explicit PrefixProcesses(fs::path folder) : folder_(std::move(folder)) {}
-    ~PrefixProcesses() { wine({"wineserver", "-k"}, folder_); }
+    ~PrefixProcesses() { wine_command({"wineserver", "-k"}, folder_); }
     PrefixProcesses(const PrefixProcesses&) = delete;
     PrefixProcesses& operator=(const PrefixProcesses&) = delete;
 
@@ -153,13 +148,13 @@ void installer_run(const Arguments& arguments) {
     {
         StandardUser user(prefix, home);
         const PrefixProcesses processes(scratch);
-        check(wine({"wineboot", "-i"}, scratch) == 0, "wineboot -i failed");
+        check(wine_command({"wineboot", "-i"}, scratch) == 0, "wineboot -i failed");
         // Wine's own frame for the window (a managed hidden window stalls for seconds).
-        check(wine({"wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d",
-                    "N", "/f"},
-                   scratch) == 0,
+        check(wine_command({"wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v",
+                            "Managed", "/d", "N", "/f"},
+                           scratch) == 0,
               "the prefix's Managed setting failed");
-        check(wine({"wineserver", "-w"}, scratch) == 0, "the prefix's server did not end");
+        check(wine_command({"wineserver", "-w"}, scratch) == 0, "the prefix's server did not end");
     }
     const PrefixUser who(prefix);
     if (as_root()) {
@@ -181,8 +176,9 @@ void installer_run(const Arguments& arguments) {
         const PrefixProcesses processes(scratch);
 
         // When the package is installed quietly by that user
-        check(wine({"wine", "msiexec", "/i", on_drive_z(arguments.msi), "/qn"}, scratch) == 0,
-              "msiexec /i ended with an error");
+        check(
+            wine_command({"wine", "msiexec", "/i", on_drive_z(arguments.msi), "/qn"}, scratch) == 0,
+            "msiexec /i ended with an error");
 
         // Then the program and its texts are in the user's programs folder as packed, the Start
         // menu has the shortcut to it, starting in Documents with the program's icon, and the
@@ -208,21 +204,21 @@ void installer_run(const Arguments& arguments) {
         // and the installed program runs the whole road, its page landing in Documents (on
         // a display, with a desktop of its own: the prefix's server ends first, taking the
         // desktop of the commands without one, and ends again after)
-        check(wine({"wineserver", "-w"}, scratch) == 0, "the prefix's server did not end");
+        check(wine_command({"wineserver", "-w"}, scratch) == 0, "the prefix's server did not end");
         {
             ScopedVariable program("PERSONAL_PAGE_EXE", (folder / "personal_page.exe").string());
             WineRun run;
             const std::string road = road_into_documents(run, who, "Ann", "Ann.html");
             check(road.empty(), "the installed program's road: " + road);
         }
-        check(wine({"wineserver", "-w"}, scratch) == 0, "the prefix's server did not end");
+        check(wine_command({"wineserver", "-w"}, scratch) == 0, "the prefix's server did not end");
 
         // When a rebuild of the same version, then the next version are installed over it
         // Then each time one Personal Page is installed, of that version, in the same place
         for (const auto& [package, version] :
              {std::pair{arguments.rebuilt_msi, arguments.version},
               std::pair{arguments.next_msi, arguments.next_version}}) {
-            check(wine({"wine", "msiexec", "/i", on_drive_z(package), "/qn"}, scratch) == 0,
+            check(wine_command({"wine", "msiexec", "/i", on_drive_z(package), "/qn"}, scratch) == 0,
                   "msiexec /i " + package.string() + " ended with an error");
             check_one_installed(who, arguments, scratch, version);
             check(fs::is_regular_file(folder / "personal_page.exe"),
@@ -231,12 +227,14 @@ void installer_run(const Arguments& arguments) {
 
         // When the older version is installed over the next
         // Then it is refused, and the next stays
-        check(wine({"wine", "msiexec", "/i", on_drive_z(arguments.msi), "/qn"}, scratch) != 0,
-              "msiexec /i of the older version over the next succeeded");
+        check(
+            wine_command({"wine", "msiexec", "/i", on_drive_z(arguments.msi), "/qn"}, scratch) != 0,
+            "msiexec /i of the older version over the next succeeded");
         check_one_installed(who, arguments, scratch, arguments.next_version);
 
         // When it is removed
-        check(wine({"wine", "msiexec", "/x", on_drive_z(arguments.next_msi), "/qn"}, scratch) == 0,
+        check(wine_command({"wine", "msiexec", "/x", on_drive_z(arguments.next_msi), "/qn"},
+                           scratch) == 0,
               "msiexec /x ended with an error");
 
         // Then no product, entry or key of the program is left

@@ -106,6 +106,15 @@ private:
     std::vector<gid_t> groups_;  // Root's, to be had again.
 };
 
+// Runs a Wine command of the user's (wineboot, reg, msiexec, a helper) with no display: its
+// exit code. A program then started on a display gets a desktop of its own there only once
+// the prefix's server has ended (`wineserver -w`).
+inline std::optional<int> wine_command(const std::vector<std::string>& argv,
+                                       const std::filesystem::path& folder) {
+    Child child(argv, {"DISPLAY", "WAYLAND_DISPLAY"}, folder);
+    return child.wait_exit();
+}
+
 // The answers of a standard user's road, with the name `name`, and the page they give.
 inline std::array<std::string, 7> answers_named(const std::string& name) {
     return {name, "teal", "white", "Arial", "ann@example.org", "42", "Soup"};

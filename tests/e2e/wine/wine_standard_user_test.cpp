@@ -119,6 +119,56 @@ INSTANTIATE_TEST_SUITE_P(
                     RoadRow{"ANameThatClimbsToTheRoot", "..\\Bo", "Bo.html"}),
     [](const testing::TestParamInfo<RoadRow>& info) { return info.param.label; });
 
+// The user's Documents folder moved, for as long as this lives, to a folder of Documents
+// named outside the system's code page, as a user named in another script has it; put back
+// afterwards. Wine reads the machine's file names and its own command line in the locale's
+// character set: UTF-8 here.
+class DocumentsMoved {
+public:
+    DocumentsMoved(const PrefixUser& user, const std::string& folder, const fs::path& scratch)
+        : locale_("LC_ALL", "C.UTF-8"), scratch_(scratch) {
+        fs::create_directory(user.documents / folder);
+        if (as_root() && ::chown((user.documents / folder).c_str(), nobody, nobody) != 0)
+            throw std::runtime_error("cannot give the moved Documents to nobody");
+        set(user.documents_windows + "\\" + folder);
+    }
+    ~DocumentsMoved() { set("%USERPROFILE%\\Documents"); }
+    DocumentsMoved(const DocumentsMoved&) = delete;
+    DocumentsMoved& operator=(const DocumentsMoved&) = delete;
+
+private:
+    // Where the user's shell finds Documents; the program started next gets its own desktop.
+    void set(const std::string& folder) {
+        wine_command({"wine", "reg", "add", user_shell_folders, "/v", "Personal", "/t",
+                      "REG_EXPAND_SZ", "/d", folder, "/f"},
+                     scratch_);
+        wine_command({"wineserver", "-w"}, scratch_);
+    }
+    static constexpr const char* user_shell_folders =
+        "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+    ScopedVariable locale_;
+    fs::path scratch_;
+};
+
+TEST_F(WineStandardUser,
+       ADocumentsFolderNamedOutsideTheCodePageTakesThePageAndShowsAsQuestionMarks) {
+    // Given a standard user whose Documents folder is named in Cyrillic, which Windows-1252
+    // (the prefix's code page) has no letters for
+    const std::string folder = "\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0";  // Папка, in UTF-8.
+    StandardUser standard_user(user_prefix(), user_->documents);
+    const DocumentsMoved moved(*user_, folder, user_->documents);
+    PrefixUser in_folder = *user_;
+    in_folder.documents /= folder;
+    in_folder.documents_windows += "\\?????";
+
+    // When the road is taken with a name that names a file in the root
+    // Then the page lands in that folder with its bytes, and the closing lines name it with a
+    // "?" for each letter that the code page lacks
+    WineRun run;
+    EXPECT_EQ("", road_into_documents(run, in_folder, "Ann", "Ann.html"));
+}
+
 TEST_F(WineStandardUser, WithDocumentsRefusedTooTheRootsErrorStandsAndTheLineSaysSo) {
     // Given a standard user whose Documents folder refuses the page too
     fs::permissions(user_->documents,
