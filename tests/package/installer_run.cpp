@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/e2e/wine/standard_user.h"
+#include "tests/e2e/wine/standard_user/standard_user.h"
 
 namespace {
 

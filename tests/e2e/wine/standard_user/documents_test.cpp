@@ -12,7 +12,7 @@
 
 #include "support/skip.h"
 #include "tests/e2e/driver/wine_run.h"
-#include "tests/e2e/wine/standard_user.h"
+#include "tests/e2e/wine/standard_user/standard_user.h"
 
 namespace e2e {
 namespace {
@@ -121,15 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The user's Documents folder moved, for as long as this lives, to a folder of Documents
 // named outside the system's code page, as a user named in another script has it; put back
-// afterwards. Wine reads the machine's file names and its own command line in the locale's
-// character set: UTF-8 here.
+// afterwards. Made by the user, whose folder it is. Wine reads the machine's file names and its own
+// command line in the locale's character set: UTF-8 here.
 class DocumentsMoved {
 public:
     DocumentsMoved(const PrefixUser& user, const std::string& folder, const fs::path& scratch)
         : locale_("LC_ALL", "C.UTF-8"), scratch_(scratch) {
         fs::create_directory(user.documents / folder);
-        if (as_root() && ::chown((user.documents / folder).c_str(), nobody, nobody) != 0)
-            throw std::runtime_error("cannot give the moved Documents to nobody");
         set(user.documents_windows + "\\" + folder);
     }
     ~DocumentsMoved() { set("%USERPROFILE%\\Documents"); }
