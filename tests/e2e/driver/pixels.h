@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/model/text_screen.h"
-#include "tests/e2e/driver/x_session.h"
+#include "tests/e2e/driver/image.h"
 
 namespace e2e {
 

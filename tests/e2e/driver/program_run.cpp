@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "tests/e2e/driver/sway_run.h"
-#include "tests/e2e/driver/wayland_run.h"
+#include "tests/e2e/driver/weston_run.h"
 #include "tests/e2e/driver/wine_run.h"
 #include "tests/e2e/driver/x11_run.h"
 
@@ -15,8 +15,8 @@ std::string kind_name(Kind kind) {
     switch (kind) {
         case Kind::x11:
             return "X11";
-        case Kind::wayland:
-            return "Wayland";
+        case Kind::weston:
+            return "Weston";
         case Kind::wine:
             return "Wine";
         case Kind::sway:
@@ -233,8 +233,8 @@ std::unique_ptr<ProgramRun> start_program(Kind kind, const RunOptions& options) 
     switch (kind) {
         case Kind::x11:
             return std::make_unique<X11Run>(options);
-        case Kind::wayland:
-            return std::make_unique<WaylandRun>(options);
+        case Kind::weston:
+            return std::make_unique<WestonRun>(options);
         case Kind::wine:
             return std::make_unique<WineRun>(options);
         case Kind::sway:

@@ -19,6 +19,7 @@
 #include "tests/e2e/driver/processes.h"
 #include "tests/e2e/driver/program_texts.h"
 #include "tests/e2e/driver/x_selection.h"
+#include "tests/e2e/driver/x_server.h"
 #include "tests/e2e/driver/x_session.h"
 
 namespace e2e {
@@ -28,7 +29,7 @@ using console::CellPoint;
 
 // The programs under test: the Linux binary on X11, under a Wayland compositor (weston) and
 // under sway, and the Windows program under Wine.
-enum class Kind { x11, wayland, wine, sway };
+enum class Kind { x11, weston, wine, sway };
 std::string kind_name(Kind kind);
 
 // The built Linux program under test, and the Windows one (PERSONAL_PAGE_EXE) with the Wine

@@ -40,12 +40,13 @@ SwayRun::SwayRun(const RunOptions& options)
     give_to_compositor_user(drive_c());
     const std::vector<std::string> environment = sway_->client_environment();
     try {
-        keyboard_.emplace(options.layout.empty() ? "us" : options.layout,
-                          sway_->runtime() / "keymap.xkb", as_compositor_user({SWAY_KEYBOARD}),
-                          environment, scratch() / "keyboard.log");
-        pointer_.emplace(as_compositor_user({SWAY_POINTER}), environment,
+        keyboard_.emplace(
+            options.layout.empty() ? "us" : options.layout, sway_->runtime() / "keymap.xkb",
+            as_compositor_user({WLR_VIRTUAL_KEYBOARD}), environment, scratch() / "keyboard.log");
+        pointer_.emplace(as_compositor_user({WLR_VIRTUAL_POINTER}), environment,
                          scratch() / "pointer.log");
-        screen_.emplace(as_compositor_user({SWAY_SCREEN}), environment, scratch() / "screen.log");
+        screen_.emplace(as_compositor_user({WLR_SCREENCOPY}), environment,
+                        scratch() / "screen.log");
         screen_->first();
     } catch (const std::runtime_error& error) {
         // Say what the helpers and sway said (nobody may not reach a build tree, say).

@@ -71,17 +71,4 @@ private:
     Window window_ = 0;
 };
 
-// The prefix's screen density (its LogPixels) for as long as it lives; 96 again afterwards.
-class PrefixDensity {
-public:
-    explicit PrefixDensity(int dpi);
-    ~PrefixDensity();
-    PrefixDensity(const PrefixDensity&) = delete;
-    PrefixDensity& operator=(const PrefixDensity&) = delete;
-    bool set() const { return set_; }
-
-private:
-    bool set_ = false;
-};
-
 }  // namespace e2e

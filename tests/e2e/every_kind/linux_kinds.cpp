@@ -8,17 +8,17 @@
 namespace e2e {
 namespace {
 
-INSTANTIATE_TEST_SUITE_P(Linux, EveryKind, testing::Values(Kind::x11, Kind::wayland, Kind::sway),
+INSTANTIATE_TEST_SUITE_P(Linux, EveryKind, testing::Values(Kind::x11, Kind::weston, Kind::sway),
                          kind_label);
 INSTANTIATE_TEST_SUITE_P(Linux, EveryLinuxKind,
-                         testing::Values(Kind::x11, Kind::wayland, Kind::sway), kind_label);
+                         testing::Values(Kind::x11, Kind::weston, Kind::sway), kind_label);
 INSTANTIATE_TEST_SUITE_P(Linux, EveryKindWithPrimary, testing::Values(Kind::x11, Kind::sway),
                          kind_label);
 
 // Each Linux kind with each way of stopping it from outside that it has.
 std::vector<StopRow> linux_stops() {
     std::vector<StopRow> rows;
-    for (const Kind kind : {Kind::x11, Kind::wayland, Kind::sway})
+    for (const Kind kind : {Kind::x11, Kind::weston, Kind::sway})
         for (const Stop stop : {Stop::close, Stop::ctrl_break, Stop::sigterm})
             rows.push_back({kind, stop});
     return rows;

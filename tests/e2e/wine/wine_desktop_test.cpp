@@ -14,6 +14,7 @@
 
 #include "console/model/picture.h"
 #include "support/skip.h"
+#include "tests/e2e/driver/prefix_density.h"
 #include "tests/e2e/driver/wine_run.h"
 
 namespace e2e {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The driver's keyboard on a wlroots compositor: one virtual keyboard of the seat for a whole
 // run, so that its keymap arrives once.
-//   sway_keyboard FD KEYMAP_FILE
+//   wlr_virtual_keyboard FD KEYMAP_FILE
 // gives the keyboard the keymap in KEYMAP_FILE (xkbcommon's text form), then sends "ready" on
 // FD (a sequenced-packet socket) once the compositor has it. Each message from the driver then
 // holds lines, each one request, sent to the compositor in order:
@@ -23,7 +23,7 @@
 #include <string>
 
 #include "virtual-keyboard-client-protocol.h"
-#include "virtual_device.h"
+#include "wlr_virtual_device.h"
 
 namespace {
 
@@ -74,28 +74,28 @@ bool handle(const std::string& line, zwp_virtual_keyboard_v1* keyboard, wl_displ
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: sway_keyboard FD KEYMAP_FILE\n");
+        std::fprintf(stderr, "usage: wlr_virtual_keyboard FD KEYMAP_FILE\n");
         return 2;
     }
     const int driver = std::atoi(argv[1]);
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
-        std::fprintf(stderr, "sway_keyboard: no compositor\n");
+        std::fprintf(stderr, "wlr_virtual_keyboard: no compositor\n");
         return 1;
     }
     const virtual_device::Globals globals =
         virtual_device::find_globals(display, zwp_virtual_keyboard_manager_v1_interface);
     if (!globals.seat || !globals.manager) {
-        std::fprintf(stderr, "sway_keyboard: the compositor offers no virtual keyboards\n");
+        std::fprintf(stderr, "wlr_virtual_keyboard: the compositor offers no virtual keyboards\n");
         return 1;
     }
     zwp_virtual_keyboard_v1* keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(
         static_cast<zwp_virtual_keyboard_manager_v1*>(globals.manager), globals.seat);
     if (!send_keymap(keyboard, argv[2])) {
-        std::fprintf(stderr, "sway_keyboard: cannot read the keymap %s\n", argv[2]);
+        std::fprintf(stderr, "wlr_virtual_keyboard: cannot read the keymap %s\n", argv[2]);
         return 1;
     }
-    return virtual_device::serve(display, driver, "sway_keyboard", [&](const std::string& line) {
-        return handle(line, keyboard, display, driver);
-    });
+    return virtual_device::serve(
+        display, driver, "wlr_virtual_keyboard",
+        [&](const std::string& line) { return handle(line, keyboard, display, driver); });
 }

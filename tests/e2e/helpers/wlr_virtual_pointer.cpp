@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The driver's pointer on a wlroots compositor, which has none when it runs headless: one
 // virtual pointer of the seat for a whole run.
-//   sway_pointer FD
+//   wlr_virtual_pointer FD
 // makes the pointer, then sends "ready" on FD (a sequenced-packet socket) once the compositor
 // has it. Each message from the driver then holds lines, each one request, sent to the
 // compositor in order, each as a frame of its own:
@@ -19,7 +19,7 @@
 #include <string>
 
 #include "virtual-pointer-client-protocol.h"
-#include "virtual_device.h"
+#include "wlr_virtual_device.h"
 
 namespace {
 
@@ -55,24 +55,24 @@ bool handle(const std::string& line, zwlr_virtual_pointer_v1* pointer, wl_displa
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: sway_pointer FD\n");
+        std::fprintf(stderr, "usage: wlr_virtual_pointer FD\n");
         return 2;
     }
     const int driver = std::atoi(argv[1]);
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
-        std::fprintf(stderr, "sway_pointer: no compositor\n");
+        std::fprintf(stderr, "wlr_virtual_pointer: no compositor\n");
         return 1;
     }
     const virtual_device::Globals globals =
         virtual_device::find_globals(display, zwlr_virtual_pointer_manager_v1_interface);
     if (!globals.seat || !globals.manager) {
-        std::fprintf(stderr, "sway_pointer: the compositor offers no virtual pointers\n");
+        std::fprintf(stderr, "wlr_virtual_pointer: the compositor offers no virtual pointers\n");
         return 1;
     }
     zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(
         static_cast<zwlr_virtual_pointer_manager_v1*>(globals.manager), globals.seat);
-    return virtual_device::serve(display, driver, "sway_pointer", [&](const std::string& line) {
-        return handle(line, pointer, display, driver);
-    });
+    return virtual_device::serve(
+        display, driver, "wlr_virtual_pointer",
+        [&](const std::string& line) { return handle(line, pointer, display, driver); });
 }

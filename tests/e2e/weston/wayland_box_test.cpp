@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/driver/wayland_run.h"
+#include "tests/e2e/driver/weston_run.h"
 
 namespace e2e {
 namespace {
@@ -28,7 +28,7 @@ class WaylandBoxNo : public testing::TestWithParam<NoCase> {};
 
 TEST_P(WaylandBoxNo, ToTheFirstReportEndsWithZero) {
     // Given the report of the failed open
-    WaylandRun run;
+    WestonRun run;
     ASSERT_EQ("", run.answer(missing_folder));
 
     // When it is answered No by a click, or its window is closed
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, WaylandBoxNo,
 
 TEST(WaylandBox, ASigtermWhileAReportIsOpenEndsOnlyAfterItsAnswer) {
     // Given the report of the failed open on the screen, the program's protocol traced
-    WaylandRun run({.environment = {"WAYLAND_DEBUG=client"}});
+    WestonRun run({.environment = {"WAYLAND_DEBUG=client"}});
     ASSERT_EQ("", run.answer(missing_folder));
     const std::optional<Point> box = run.await_box(box_of(path_not_found()));
     ASSERT_TRUE(box.has_value());

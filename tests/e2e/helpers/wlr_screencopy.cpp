@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The driver's eyes on a wlroots compositor: copies of its output's pixels, each taken once the
 // compositor has drawn something that the copy before did not show.
-//   sway_screen FD
+//   wlr_screencopy FD
 // talks to the driver over FD (a sequenced-packet socket, one message a line). "copy" asks for
 // the next copy; the first copy ever is of the screen as it stands. Before the first copy is
 // ready the helper sends "buffer WIDTH HEIGHT STRIDE FORMAT" with the shared memory the copies
@@ -154,21 +154,22 @@ void copy(Screen& screen) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: sway_screen FD\n");
+        std::fprintf(stderr, "usage: wlr_screencopy FD\n");
         return 2;
     }
     Screen screen;
     screen.driver = std::atoi(argv[1]);
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
-        std::fprintf(stderr, "sway_screen: no compositor\n");
+        std::fprintf(stderr, "wlr_screencopy: no compositor\n");
         return 1;
     }
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registry_listener, &screen);
     wl_display_roundtrip(display);
     if (!screen.shm || !screen.output || !screen.copies) {
-        std::fprintf(stderr, "sway_screen: the compositor offers no screen copies of version 2\n");
+        std::fprintf(stderr,
+                     "wlr_screencopy: the compositor offers no screen copies of version 2\n");
         return 1;
     }
     for (;;) {

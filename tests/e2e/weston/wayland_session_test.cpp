@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "tests/e2e/driver/wayland_run.h"
+#include "tests/e2e/driver/weston_run.h"
 
 namespace e2e {
 namespace {
@@ -28,9 +28,9 @@ bool wait_for_trace(const std::filesystem::path& folder, const std::function<boo
 
 TEST(WaylandSession, WithoutASeatTheWindowIsShownAndSigtermEndsTheProgramWithZero) {
     // Given a compositor with no seat at all: no keyboard, no pointer
-    CompositorOptions headless;
+    WestonOptions headless;
     headless.seat = false;
-    Compositor compositor("", headless);
+    Weston compositor("", headless);
     TempFolder drive_c, scratch;
 
     // When the program starts there, its protocol traced to standard error
@@ -65,12 +65,12 @@ TEST(WaylandSession, WithoutASeatTheWindowIsShownAndSigtermEndsTheProgramWithZer
 
 TEST(WaylandSession, ACompositorThatGoesAwayIsACloseRequestWithOneLineOnStandardError) {
     // Given the first question under a compositor
-    WaylandRun run;
+    WestonRun run;
     ASSERT_EQ("", run.answer({}, 0));
     ASSERT_EQ("", run.type_answer("Jo"));
 
     // When the compositor ends
-    run.compositor().process().terminate();
+    run.weston().process().terminate();
 
     // Then the program ends with 0, creates no page, and says why in one line
     EXPECT_EQ(0, run.exit_code()) << run.errors();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/driver/wayland_run.h"
+#include "tests/e2e/driver/weston_run.h"
 
 namespace e2e {
 namespace {
@@ -93,7 +93,7 @@ struct Area {
 // The bar above a picture whose top left corner is at `picture`, where another window does not
 // cover it: empty once every cell of it that shows (at least ten) is as in `expected`, else
 // what differed last.
-std::string await_bar(WaylandRun& run, Point picture, const Image& expected,
+std::string await_bar(WestonRun& run, Point picture, const Image& expected,
                       std::optional<Area> cover = std::nullopt) {
     const int f = run.factor();
     const int columns = expected.width / 8;
@@ -121,7 +121,7 @@ class WaylandBar : public testing::TestWithParam<int> {};
 
 TEST_P(WaylandBar, ShowsUntitledInTheProgramsGlyphsAndGreysWhileTheBoxIsActive) {
     // Given the first question, the window made the active one by a click into it
-    WaylandRun run({.factor = GetParam()});
+    WestonRun run({.factor = GetParam()});
     const int f = run.factor();
     ASSERT_EQ("", run.answer({}, 0));
     run.click_window();
@@ -175,7 +175,7 @@ bool asked(const std::string& trace, const std::string& request) {
 
 // After everything before has been handled (the bar drawn again for the pointer over its close
 // button and gone), the window is where it was, at its size, and never asked to be maximised.
-std::string unchanged(WaylandRun& run, Point before) {
+std::string unchanged(WestonRun& run, Point before) {
     if (std::string drawn = run.await_frame_drawn(); !drawn.empty()) return drawn;
     if (std::string shown = run.await(); !shown.empty()) return shown;
     if (*run.place() != before)
@@ -188,8 +188,8 @@ std::string unchanged(WaylandRun& run, Point before) {
 
 struct BarAction {
     const char* name;
-    std::function<void(WaylandRun&)> act;
-    std::function<std::string(WaylandRun&, Point before)> then;
+    std::function<void(WestonRun&)> act;
+    std::function<std::string(WestonRun&, Point before)> then;
 };
 
 void PrintTo(const BarAction& action, std::ostream* out) {
@@ -204,21 +204,21 @@ constexpr int close_cell = 79;
 
 const BarAction bar_actions[] = {
     {"CloseEndsTheProgramWithZero",
-     [](WaylandRun& run) {
+     [](WestonRun& run) {
          const Point at = run.bar_cell(close_cell);
          run.click_at(at.x, at.y);
      },
-     [](WaylandRun& run, Point) -> std::string {
+     [](WestonRun& run, Point) -> std::string {
          if (run.exit_code() != 0) return "the program did not end with 0";
          if (!run.new_files().empty()) return "the program left a file";
          return {};
      }},
     {"MinimiseTakesTheWindowOffTheScreen",
-     [](WaylandRun& run) {
+     [](WestonRun& run) {
          const Point at = run.bar_cell(minimise_cell);
          run.click_at(at.x, at.y);
      },
-     [](WaylandRun& run, Point before) -> std::string {
+     [](WestonRun& run, Point before) -> std::string {
          if (!run.await_errors(
                  [](const std::string& trace) { return asked(trace, "set_minimized"); }))
              return "the window never asked to be minimised";
@@ -236,13 +236,13 @@ const BarAction bar_actions[] = {
          return {};
      }},
     {"MaximiseIsDisabled",
-     [](WaylandRun& run) {
+     [](WestonRun& run) {
          const Point at = run.bar_cell(maximise_cell);
          run.click_at(at.x, at.y);
      },
      unchanged},
     {"ADoubleClickOnTheTitleChangesNothing",
-     [](WaylandRun& run) {
+     [](WestonRun& run) {
          const Point at = run.bar_cell(title_cell);
          run.point_at(at.x, at.y);
          run.x().click(run.screen(), at.x, at.y);
@@ -250,11 +250,11 @@ const BarAction bar_actions[] = {
      },
      unchanged},
     {"ARightClickOnTheTitleOpensTheWindowMenu",
-     [](WaylandRun& run) {
+     [](WestonRun& run) {
          const Point at = run.bar_cell(title_cell);
          run.click_at(at.x, at.y, 3);
      },
-     [](WaylandRun& run, Point) -> std::string {
+     [](WestonRun& run, Point) -> std::string {
          if (!run.await_errors(
                  [](const std::string& trace) { return asked(trace, "show_window_menu"); }))
              return "the window never asked for the compositor's window menu";
@@ -266,7 +266,7 @@ class WaylandBarButtons : public testing::TestWithParam<BarAction> {};
 
 TEST_P(WaylandBarButtons, DoWhatTheySay) {
     // Given the first question, the program's protocol traced
-    WaylandRun run({.environment = {"WAYLAND_DEBUG=client"}});
+    WestonRun run({.environment = {"WAYLAND_DEBUG=client"}});
     ASSERT_EQ("", run.answer({}, 0));
     const Point before = *run.place();
 
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, WaylandBarButtons, testing::ValuesIn(bar_actio
 
 TEST(WaylandBar, APressAndDragOnTheTitleMovesTheWindow) {
     // Given the first question, the program's protocol traced
-    WaylandRun run({.environment = {"WAYLAND_DEBUG=client"}});
+    WestonRun run({.environment = {"WAYLAND_DEBUG=client"}});
     ASSERT_EQ("", run.answer({}, 0));
     const Point before = *run.place();
 

@@ -5,7 +5,7 @@
 // German layout, key repeat on the program's side.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/driver/wayland_run.h"
+#include "tests/e2e/driver/weston_run.h"
 
 namespace e2e {
 namespace {
@@ -15,7 +15,7 @@ using namespace program_texts;
 TEST(Wayland, AWindowRepaintedWholeShowsEveryChangeOfTheFramesBefore) {
     // Given the first question, and letters echoed one after another, each frame in one of
     // the buffers the window takes turns with
-    WaylandRun run;
+    WestonRun run;
     ASSERT_EQ("", run.answer({}, 0));
     for (const char* letter : {"J", "o", "h", "n"}) ASSERT_EQ("", run.type_answer(letter));
 
@@ -30,7 +30,7 @@ TEST(Wayland, AWindowRepaintedWholeShowsEveryChangeOfTheFramesBefore) {
 
 TEST(Wayland, AHighDensityOutputShowsEveryPixelDoubled) {
     // Given a compositor whose output is at twice the usual density
-    WaylandRun run({.factor = 2});
+    WestonRun run({.factor = 2});
 
     // When the program shows its first question and takes keys
     // Then every pixel of its picture is a block of 2x2 (the waits find it at the factor 2)
@@ -43,7 +43,7 @@ TEST(Wayland, AHighDensityOutputShowsEveryPixelDoubled) {
 
 TEST(Wayland, AltGrTypesCharactersOfAGermanLayout) {
     // Given a German keyboard, which the compositor takes from the X server
-    WaylandRun run({.layout = "de"});
+    WestonRun run({.layout = "de"});
     ASSERT_EQ("", run.answer({}, 0));
 
     // When AltGr+Q, AltGr+E and the key right of L (its "ä") are typed
@@ -59,7 +59,7 @@ TEST(Wayland, AltGrTypesCharactersOfAGermanLayout) {
 }
 
 // The letters typed after the first question, as the window shows them.
-std::string answer_shown(WaylandRun& run) {
+std::string answer_shown(WestonRun& run) {
     const Image picture = run.shown();
     if (!picture.width) return "?";
     const std::string row = read_row(picture, 1);
@@ -71,7 +71,7 @@ std::string answer_shown(WaylandRun& run) {
 TEST(Wayland, AHeldLetterRepeatsAndAReleasedOneStops) {
     // Given the first question, and an X server that repeats no key itself: every repeat is
     // the program's own
-    WaylandRun run;
+    WestonRun run;
     XKeyboardControl no_repeat{};
     no_repeat.auto_repeat_mode = AutoRepeatModeOff;
     XChangeKeyboardControl(run.x().display(), KBAutoRepeatMode, &no_repeat);

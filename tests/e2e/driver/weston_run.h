@@ -5,49 +5,21 @@
 
 #include "console/model/message_box.h"
 #include "tests/e2e/driver/program_run.h"
+#include "tests/e2e/driver/weston.h"
 #include "tests/e2e/driver/weston_clipboard.h"
 
 namespace e2e {
 
-struct CompositorOptions {
-    int scale = 1;     // The output's whole scale.
-    int width = 1280;  // The output's size in the compositor's units.
-    int height = 1024;
-    bool seat = true;  // False: the headless backend, which has no seat at all.
-};
-
-// A Wayland compositor of the test's own: weston, shown as one window in the test's X server
-// (where its screen is captured and keys typed into it), or headless with no seat.
-class Compositor {
-public:
-    // `display` is the X server that the compositor's window goes to (unused when headless).
-    Compositor(const std::string& display, CompositorOptions options);
-    Compositor(const Compositor&) = delete;
-    Compositor& operator=(const Compositor&) = delete;
-
-    // The environment of a program that is to find this compositor and no X server.
-    std::vector<std::string> client_environment() const;
-    Child& process() { return weston_; }
-    std::string log() const;
-
-    static inline const std::string socket = "wayland-test";
-
-private:
-    TempFolder runtime_;
-    TempFolder log_;
-    Child weston_;
-};
-
 // The Linux program under a compositor of its own in an X server of its own, in a fresh folder
 // that is its drive C. The window is found anywhere on the compositor's screen; the output's
 // scale is the run's factor.
-class WaylandRun : public ProgramRun {
+class WestonRun : public ProgramRun {
 public:
-    explicit WaylandRun(const RunOptions& options = {}, CompositorOptions compositor = {});
+    explicit WestonRun(const RunOptions& options = {}, WestonOptions compositor = {});
 
     // The compositor's screen: one X window.
     Window screen() const { return screen_; }
-    Compositor& compositor() { return *compositor_; }
+    Weston& weston() { return *weston_; }
     // Where the window's picture was last found on the compositor's screen.
     std::optional<Point> place() const { return place_; }
     // The window's picture there now, at factor 1; empty when it is not there.
@@ -128,7 +100,7 @@ private:
 
     WestonClipboard& clipboard();
 
-    std::optional<Compositor> compositor_;
+    std::optional<Weston> weston_;
     Window screen_ = 0;
     std::optional<Point> place_;
     std::optional<WestonClipboard> clipboard_;
