@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "tests/e2e/driver/sway.h"
+#include "tests/e2e/driver/users.h"
 
 extern char** environ;
 
@@ -50,17 +50,14 @@ std::optional<std::string> read_line(int fd, std::string& buffer, Clock::time_po
 
 }  // namespace
 
-ReaderSession::ReaderSession(User user) {
-    const auto as_user = [user](const std::vector<std::string>& argv) {
-        return user == User::compositor ? as_compositor_user(argv) : argv;
-    };
-    if (user == User::compositor) give_to_compositor_user(runtime_.path());
+ReaderSession::ReaderSession(RunUser user) {
+    give_to(user, runtime_.path());
     // The bus writes its address on a pipe once it listens.
     int address_pipe[2];
     if (::pipe2(address_pipe, O_CLOEXEC) != 0)
         throw std::system_error(errno, std::generic_category());
     ::fcntl(address_pipe[1], F_SETFD, 0);
-    bus_ = Child(as_user({"dbus-daemon", "--session", "--nofork",
+    bus_ = Child(as_user(user, {"dbus-daemon", "--session", "--nofork",
                           "--print-address=" + std::to_string(address_pipe[1])}),
                  {"GSETTINGS_BACKEND=memory", "XDG_RUNTIME_DIR=" + runtime_.path().string()}, "/",
                  {}, address_pipe[1]);
@@ -91,7 +88,7 @@ ReaderSession::ReaderSession(User user) {
     std::vector<char*> env_pointers;
     for (std::string& setting : env) env_pointers.push_back(setting.data());
     env_pointers.push_back(nullptr);
-    std::vector<std::string> command = as_user({READER_PROBE});
+    std::vector<std::string> command = as_user(user, {READER_PROBE});
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -9,6 +9,7 @@
 
 #include "support/temp_folder.h"
 #include "tests/e2e/driver/processes.h"
+#include "tests/e2e/driver/users.h"
 #include "tests/e2e/driver/waits.h"
 
 namespace e2e {
@@ -20,12 +21,9 @@ namespace e2e {
 // of a process; the probe's lines are kept in order.
 class ReaderSession {
 public:
-    // Who the session's bus and probe run as: the test's own user, or the user a compositor's
-    // programs run as (sway's, which is nobody when the test runs as root), since a session bus
-    // takes only its own user's programs.
-    enum class User { test, compositor };
-
-    explicit ReaderSession(User user = User::test);
+    // The session's bus and probe run as `user`, the user the kind runs the program as: a
+    // session bus takes only its own user's programs.
+    explicit ReaderSession(RunUser user = RunUser::test);
     ~ReaderSession();
     ReaderSession(const ReaderSession&) = delete;
     ReaderSession& operator=(const ReaderSession&) = delete;

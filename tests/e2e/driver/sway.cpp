@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/driver/sway.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/e2e/driver/users.h"
+
 namespace e2e {
 
 namespace {
-
-// nobody, on Debian.
-constexpr unsigned unprivileged = 65534;
-
-bool as_root() {
-    return ::geteuid() == 0;
-}
 
 std::string colour(std::uint32_t rgb) {
     char text[8];
@@ -106,26 +99,6 @@ void collect_windows(const nlohmann::json& node, std::vector<nlohmann::json>& wi
 
 }  // namespace
 
-std::vector<std::string> as_compositor_user(const std::vector<std::string>& argv) {
-    if (!as_root()) return argv;
-    // The change of user clears the parent-death signal that Child sets: setpriv sets it
-    // again after the change, so that a test that dies still takes the process with it.
-    std::vector<std::string> command = {"setpriv",
-                                        "--reuid=" + std::to_string(unprivileged),
-                                        "--regid=" + std::to_string(unprivileged),
-                                        "--clear-groups",
-                                        "--pdeathsig",
-                                        "TERM",
-                                        "--"};
-    command.insert(command.end(), argv.begin(), argv.end());
-    return command;
-}
-
-void give_to_compositor_user(const std::filesystem::path& folder) {
-    if (as_root() && ::chown(folder.c_str(), unprivileged, unprivileged) != 0)
-        throw std::runtime_error("cannot give " + folder.string() + " to nobody");
-}
-
 std::vector<nlohmann::json> windows_of(const nlohmann::json& tree) {
     std::vector<nlohmann::json> windows;
     collect_windows(tree, windows);
@@ -133,13 +106,13 @@ std::vector<nlohmann::json> windows_of(const nlohmann::json& tree) {
 }
 
 Sway::Sway(SwayOptions options) {
-    give_to_compositor_user(runtime_.path());
-    give_to_compositor_user(home_.path());
+    give_to(RunUser::unprivileged, runtime_.path());
+    give_to(RunUser::unprivileged, home_.path());
     const std::filesystem::path config_file = runtime_.path() / "sway.config";
     std::ofstream(config_file) << config(options, runtime_.path());
     write_invisible_cursors(cursor_themes());
     FolderWatch created(runtime_.path());
-    sway_ = Child(as_compositor_user({"sway", "--config", config_file.string()}),
+    sway_ = Child(as_user(RunUser::unprivileged, {"sway", "--config", config_file.string()}),
                   {"WLR_BACKENDS=headless", "WLR_HEADLESS_OUTPUTS=1", "WLR_LIBINPUT_NO_DEVICES=1",
                    "WLR_RENDERER=pixman", "XDG_RUNTIME_DIR=" + runtime_.path().string(),
                    "HOME=" + home_.path().string(), "XCURSOR_PATH=" + cursor_themes().string(),

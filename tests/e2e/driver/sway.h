@@ -12,13 +12,6 @@
 
 namespace e2e {
 
-// sway refuses to run as root, and so does nothing of a sway run: a test run as root (CI) runs
-// sway, the program and the driver's helpers as the unprivileged user nobody; a test run as
-// anyone else runs them as itself. `as_compositor_user` is the command that runs `argv` so;
-// `give_to_compositor_user` hands that user a folder of the test's.
-std::vector<std::string> as_compositor_user(const std::vector<std::string>& argv);
-void give_to_compositor_user(const std::filesystem::path& folder);
-
 struct SwayOptions {
     int scale = 1;     // The output's scale (sway's `output ... scale`).
     int width = 1280;  // The output's size in the compositor's units.

@@ -1,26 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/driver/weston_run.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 #include "console/model/picture.h"
-#include "console/model/title_bar.h"
+#include "tests/e2e/driver/own_bar.h"
+#include "tests/e2e/driver/weston_clipboard.h"
+#include "tests/e2e/driver/x_server.h"
 
 namespace e2e {
 
 namespace {
 
-using console::picture_height;
-using console::picture_width;
-
-// The program's own frame where the compositor draws none: a title bar of one row of cells
-// above the window's picture, its close button the last three cells of it, at factor 1.
-constexpr int title_bar_height = 16;
-constexpr int frame_button_width = 24;
 // The pointer, parked at one of the screen's top corners, covers no more of it than this.
 constexpr int pointer_corner = 32;
 
@@ -29,325 +21,254 @@ int room(int units, int scale) {
     return units * scale + 64;
 }
 
+// weston's screen, one window of the X server, looked at again whenever its DAMAGE says it was
+// drawn.
+class WestonScreen : public OutputScreen {
+public:
+    WestonScreen(int factor, XSession& x, Window window)
+        : OutputScreen(factor), x_(x), window_(window) {}
+
+    const Image& capture() override { return last_ = x_.capture(window_); }
+    bool await(const std::function<bool()>& done, Clock::time_point deadline,
+               const std::vector<int>& ends) override {
+        return x_.await(done, deadline, ends);
+    }
+
+protected:
+    // The top corners painted black: the pointer is where it was parked, or where the
+    // compositor started it, at the top left.
+    Image full_screen_capture() override {
+        Image image = x_.capture(window_);
+        const int corner = std::min(pointer_corner * factor(), std::min(image.width, image.height));
+        for (int y = 0; y < corner; ++y) {
+            for (int x = 0; x < corner; ++x) {
+                image.pixels[static_cast<std::size_t>(y * image.width + x)] = 0;
+                image.pixels[static_cast<std::size_t>(y * image.width + image.width - 1 - x)] = 0;
+            }
+        }
+        return image;
+    }
+
+private:
+    XSession& x_;
+    Window window_;
+    Image last_;
+};
+
+// Keys and the pointer through XTest into weston's window. The compositor follows the X
+// server's pointer only from where it comes into its window, and keeps the pointer where it
+// last saw it there, over whatever was under it: a move comes in from the X server's margin,
+// straight to the point, unless a button is held; after a gesture the pointer leaves through
+// the top right corner, which no window covers and whose pixels the captures leave out, and
+// waits in the margin.
+class WestonInput : public Input {
+public:
+    WestonInput(XSession& x, Window window) : x_(x), window_(window) { park(); }
+
+    void type(const std::string& keys) override { x_.type(keys); }
+    void key(const std::string& chord) override { x_.key(chord); }
+    // The compositor took its keymap from the X server once, as it started: the letter is
+    // typed with its key of the layout the run started with.
+    void type_letter(char32_t letter) override {
+        if (!x_.type_letter(letter))
+            throw std::runtime_error("the layout of the run has no key for the letter");
+    }
+    void move(Point at) override {
+        if (held_ == 0) {
+            const XWindowAttributes screen = x_.attributes(window_);
+            x_.point_at(window_, screen.width + 16, screen.height + 16);
+        }
+        x_.point_at(window_, at.x, at.y);
+    }
+    void button(int number, bool down) override {
+        x_.press_button(number, down);
+        held_ += down ? 1 : -1;
+    }
+    void gesture_done() override { park(); }
+
+private:
+    void park() {
+        const XWindowAttributes screen = x_.attributes(window_);
+        x_.point_at(window_, screen.width - 1, 0);
+        x_.point_at(window_, screen.width + 16, screen.height + 16);
+    }
+
+    XSession& x_;
+    Window window_;
+    int held_ = 0;
+};
+
 }  // namespace
 
-WestonRun::WestonRun(const RunOptions& options, WestonOptions compositor)
-    : ProgramRun(Kind::weston, room(compositor.width, options.factor),
-                 room(compositor.height, options.factor), {}, options.factor) {
-    compositor.scale = options.factor;
-    // The compositor takes its keymap from the X server when it starts.
-    if (!options.layout.empty()) server_.set_layout(options.layout);
-    weston_.emplace(server_.display(), compositor);
-    screen_ = x_.wait_window("Weston Compositor - screen0", deadline_after(),
-                             {weston_->process().exit_fd()});
-    x_.watch_drawing(screen_);
-    park_pointer();
-    // Keys reach the compositor while its screen has the focus, long before they are typed.
-    x_.focus(screen_);
-    std::vector<std::string> environment = weston_->client_environment();
-    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
-    started_ = Clock::now();
-    program_ = Child({program_path().string()}, environment, drive_c(), scratch() / "stderr");
-}
-
-std::vector<int> WestonRun::ends() {
-    std::vector<int> fds = {program_.exit_fd(), weston_->process().exit_fd()};
-    if (clipboard_) fds.push_back(clipboard_->process().exit_fd());
-    return fds;
-}
-
-WestonClipboard& WestonRun::clipboard() {
-    if (!clipboard_)
-        clipboard_.emplace(std::vector<std::string>{WESTON_CLIPBOARD},
-                           weston_->client_environment(), scratch() / "clipboard.log");
-    return *clipboard_;
-}
-
-std::string WestonRun::set_clipboard(const std::string& text, SelectionName which) {
-    if (which != SelectionName::clipboard) return "weston 10 offers no primary selection";
-    clipboard().set(text);
-    return {};
-}
-
-std::string WestonRun::await_clipboard(const std::string& text, SelectionName which) {
-    if (which != SelectionName::clipboard) return "weston 10 offers no primary selection";
-    // The helper's window takes the keyboard: the keys before must have reached the program's
-    // first. They have once it has drawn itself for a pointer event that came after them.
-    if (std::string drawn = await_next_frame(); !drawn.empty())
-        return "before the clipboard was read: " + drawn;
-    const std::string held = clipboard().await(text, ends());
-    if (!x_.await([&] { return shows_active(); }, deadline_after(), ends()))
-        return held + (held.empty() ? "" : "; ") + "the window never had the keyboard back";
-    return held;
-}
-
-bool WestonRun::shows_active() {
-    // The bar's blank cells right of the title are its paper: blue while the window is the
-    // active one, dark grey while another is.
-    if (!place_) return false;
-    constexpr std::uint32_t active_paper = 0x0000AA;
-    const Image screen = x_.capture(screen_);
-    const int y = place_->y - title_bar_height * factor_ / 2;
-    if (y < 0 || y >= screen.height) return false;
-    for (int column = 20; column <= 60; ++column) {
-        const int x = place_->x + ((column - 1) * console::cell_width) * factor_;
-        if (x >= screen.width || screen.at(x, y) != active_paper) return false;
+// weston on its X11 backend, in an X server of the run's own (its headless backend has no
+// seat), and the program's own frame on it.
+class WestonDesktop : public Desktop, public Clipboard {
+public:
+    explicit WestonDesktop(const RunSetup& setup)
+        : server_(room(1280, setup.options.factor), room(1024, setup.options.factor)),
+          x_(server_.display()),
+          scratch_(setup.scratch) {
+        // The compositor takes its keymap from the X server when it starts.
+        if (!setup.options.layout.empty()) server_.set_layout(setup.options.layout);
+        weston_.emplace(server_.display(), WestonOptions{.scale = setup.options.factor});
+        window_ = x_.wait_window("Weston Compositor - screen0", deadline_after(),
+                                 {weston_->process().exit_fd()});
+        x_.watch_drawing(window_);
+        screen_.emplace(setup.options.factor, x_, window_);
+        input_.emplace(x_, window_);
+        // Keys reach the compositor while its screen has the focus, long before they are
+        // typed.
+        x_.focus(window_);
+        frame_.emplace(*screen_, *input_);
     }
-    return true;
+
+    XSession& x() { return x_; }
+    Weston& weston() { return *weston_; }
+    Window window() const { return window_; }
+    WestonScreen& output() { return *screen_; }
+    OwnBarFrame& own_frame() { return *frame_; }
+
+    Screen& screen() override { return *screen_; }
+    Input& input() override { return *input_; }
+    Clipboard& clipboard() override { return *this; }
+    Frame& frame() override { return *frame_; }
+    std::vector<std::string> environment() const override { return weston_->client_environment(); }
+    std::vector<int> ends() override {
+        std::vector<int> fds = {weston_->process().exit_fd()};
+        if (clipboard_) fds.push_back(clipboard_->process().exit_fd());
+        return fds;
+    }
+
+    // The driver's own client of the core data device: weston 10 offers no primary selection.
+    std::string set(const std::string& text, SelectionName which) override {
+        if (which != SelectionName::clipboard) return "weston 10 offers no primary selection";
+        helper().set(text);
+        return {};
+    }
+    std::string await(const std::string& text, SelectionName which, ProgramRun& run) override {
+        if (which != SelectionName::clipboard) return "weston 10 offers no primary selection";
+        // The helper's window takes the keyboard: the keys before must have reached the
+        // program's first. They have once it has drawn itself for a pointer event that came
+        // after them.
+        if (std::string drawn = run.await_next_frame(); !drawn.empty())
+            return "before the clipboard was read: " + drawn;
+        const std::string held = helper().await(text, run.ends());
+        const bool active = screen_->await(
+            [&] {
+                const std::optional<Point> picture = screen_->last_place();
+                return picture && frame_->bar().shows_active(*picture);
+            },
+            deadline_after(), run.ends());
+        if (!active)
+            return held + (held.empty() ? "" : "; ") + "the window never had the keyboard back";
+        return held;
+    }
+
+private:
+    WestonClipboard& helper() {
+        if (!clipboard_)
+            clipboard_.emplace(std::vector<std::string>{WESTON_CLIPBOARD},
+                               weston_->client_environment(), scratch_ / "clipboard.log");
+        return *clipboard_;
+    }
+
+    XServer server_;
+    XSession x_;
+    std::filesystem::path scratch_;
+    std::optional<Weston> weston_;
+    Window window_ = 0;
+    std::optional<WestonScreen> screen_;
+    std::optional<WestonInput> input_;
+    std::optional<OwnBarFrame> frame_;
+    std::optional<WestonClipboard> clipboard_;
+};
+
+WestonRun::WestonRun(const RunOptions& options)
+    : ProgramRun(Kind::weston, RunUser::test, options,
+                 [](const RunSetup& setup) { return std::make_unique<WestonDesktop>(setup); }) {}
+
+WestonDesktop& WestonRun::weston_desktop() {
+    return static_cast<WestonDesktop&>(desktop());
 }
 
-Point WestonRun::cell_centre(CellPoint cell) const {
-    if (!place_) throw std::runtime_error("the window was never found");
-    return {
-        place_->x + ((cell.column - 1) * console::cell_width + console::cell_width / 2) * factor_,
-        place_->y + ((cell.row - 1) * console::cell_height + console::cell_height / 2) * factor_};
+XSession& WestonRun::x() {
+    return weston_desktop().x();
 }
 
-void WestonRun::drag(CellPoint from, CellPoint to) {
-    const Point start = cell_centre(from), end = cell_centre(to);
-    press_at(start.x, start.y);
-    // Through the cells between, inside the compositor's screen all the way.
-    x_.point_at(screen_, (start.x + end.x) / 2, (start.y + end.y) / 2);
-    x_.point_at(screen_, end.x, end.y);
-    release_button();
+Weston& WestonRun::weston() {
+    return weston_desktop().weston();
 }
 
-void WestonRun::click(CellPoint at, int button) {
-    const Point point = cell_centre(at);
-    click_at(point.x, point.y, button);
+Window WestonRun::screen() {
+    return weston_desktop().window();
+}
+
+std::optional<Point> WestonRun::place() {
+    return weston_desktop().output().last_place();
+}
+
+std::string WestonRun::await_frame_drawn() {
+    if (!place()) return "the window was never found";
+    return await_frame_drawn(*place(), console::picture_width);
+}
+
+std::string WestonRun::await_frame_drawn(Point picture, int width) {
+    return weston_desktop().own_frame().bar().await_drawn(picture, width / console::cell_width,
+                                                          ends());
+}
+
+void WestonRun::click_window() {
+    const Point picture = weston_desktop().output().place();
+    click_at(picture.x + console::picture_width * factor() / 2,
+             picture.y + console::picture_height * factor() / 2);
+}
+
+void WestonRun::expose_screen() {
+    XSession& x = this->x();
+    const Point at = x.on_screen(screen());
+    const XWindowAttributes a = x.attributes(screen());
+    x.expose(at.x, at.y, a.width, a.height);
+}
+
+std::string WestonRun::answer_box(const console::MessageBox& box, BoxReply reply) {
+    return weston_desktop().own_frame().box().answer(box, reply, *this);
+}
+
+std::optional<Point> WestonRun::await_box(const console::MessageBox& box) {
+    return weston_desktop().own_frame().box().await(box, *this);
 }
 
 void WestonRun::point_at(int x, int y) {
-    // The compositor follows the X server's pointer only from where it comes into the
-    // compositor's window: in from the X server's margin, straight to the point.
-    const XWindowAttributes screen = x_.attributes(screen_);
-    x_.point_at(screen_, screen.width + 16, screen.height + 16);
-    x_.point_at(screen_, x, y);
+    desktop().input().move({x, y});
 }
 
 void WestonRun::click_at(int x, int y, int button) {
-    point_at(x, y);
-    x_.click(screen_, x, y, button);
-    park_pointer();
+    desktop().input().click({x, y}, button);
 }
 
 void WestonRun::press_at(int x, int y) {
-    point_at(x, y);
-    x_.press_button(1, true);
+    desktop().input().move({x, y});
+    desktop().input().button(1, true);
 }
 
 void WestonRun::release_button() {
-    x_.press_button(1, false);
-    park_pointer();
+    desktop().input().button(1, false);
+    desktop().input().gesture_done();
 }
 
-Point WestonRun::bar_cell(int column) const {
-    if (!place_) throw std::runtime_error("the window was never found");
-    return {place_->x + ((column - 1) * console::cell_width + console::cell_width / 2) * factor_,
-            place_->y - title_bar_height * factor_ / 2};
+Point WestonRun::bar_cell(int column) {
+    return weston_desktop().own_frame().bar().cell(weston_desktop().output().place(), column);
 }
 
 bool WestonRun::await_errors(const std::function<bool(const std::string& errors)>& done) {
     FolderWatch written(scratch(), true);
     const auto deadline = deadline_after();
     while (!done(errors())) {
-        if (!program_.running() || !wait_readable({written.fd(), program_.exit_fd()}, deadline))
+        if (!process().running() || !wait_readable({written.fd(), process().exit_fd()}, deadline))
             return done(errors());
         written.drain();
     }
     return true;
-}
-
-void WestonRun::park_pointer() {
-    // The compositor keeps the pointer where it last saw it inside its screen, over whatever
-    // was under it there: it leaves any window through the top right corner, which no window
-    // covers and whose pixels the captures leave out, and then waits in the X server's margin.
-    const XWindowAttributes screen = x_.attributes(screen_);
-    x_.point_at(screen_, screen.width - 1, 0);
-    x_.point_at(screen_, screen.width + 16, screen.height + 16);
-}
-
-Image WestonRun::capture_without_pointer() {
-    // The pointer is where it was parked, or where the compositor started it, at the top left.
-    Image image = x_.capture(screen_);
-    const int corner = std::min(pointer_corner * factor_, std::min(image.width, image.height));
-    for (int y = 0; y < corner; ++y) {
-        for (int x = 0; x < corner; ++x) {
-            image.pixels[static_cast<std::size_t>(y * image.width + x)] = 0;
-            image.pixels[static_cast<std::size_t>(y * image.width + image.width - 1 - x)] = 0;
-        }
-    }
-    return image;
-}
-
-std::string WestonRun::differences() {
-    return differences_on(x_.capture(screen_), place_);
-}
-
-Image WestonRun::shown() {
-    return picture_on(x_.capture(screen_), place_);
-}
-
-Image WestonRun::title_bar(Point picture, int width) {
-    // What shows of it: the compositor may place the window with its frame partly above the
-    // screen.
-    const int top = std::max(0, picture.y - title_bar_height * factor_);
-    return part_of(x_.capture(screen_), picture.x, top, width * factor_, picture.y - top);
-}
-
-bool WestonRun::close_button_lit(Point picture, int width) {
-    // The program's title bar lights its close button red under the pointer, whether the window
-    // is active or not, and has no red otherwise: a quarter of the button's pixels red is lit.
-    const Image bar = title_bar(picture, width);
-    const int button = std::min(frame_button_width * factor_, bar.width);
-    int red = 0;
-    for (int y = 0; y < bar.height; ++y) {
-        for (int x = bar.width - button; x < bar.width; ++x) {
-            const std::uint32_t pixel = bar.at(x, y);
-            const unsigned r = pixel >> 16 & 0xff, g = pixel >> 8 & 0xff, b = pixel & 0xff;
-            if (r > 200 && g < 150 && b < 100) ++red;
-        }
-    }
-    return bar.height > 0 && red * 4 >= button * bar.height;
-}
-
-std::string WestonRun::await_frame_drawn() {
-    if (!place_) return "the window was never found";
-    return await_frame_drawn(*place_, picture_width);
-}
-
-std::string WestonRun::await_frame_drawn(Point picture, int width) {
-    // Nothing asks a Wayland client to draw its window again but an event for it. The pointer
-    // coming over the close button of the window's title bar is one: the compositor tells the
-    // program, in the order of everything it sent before, and the program's bar shows the
-    // button lit, and unlit again once the pointer has gone. Only the button is looked at: the
-    // rest of the title bar may change with the window's activation meanwhile.
-    if (!title_bar(picture, width).width) return "no title bar above the window";
-    const int f = factor_;
-    point_at(picture.x + width * f - frame_button_width * f / 2,
-             picture.y - title_bar_height * f / 2);
-    const bool lit =
-        x_.await([&] { return close_button_lit(picture, width); }, deadline_after(), ends());
-    park_pointer();
-    if (!lit) return "the close button never showed the pointer over it";
-    if (!x_.await([&] { return !close_button_lit(picture, width); }, deadline_after(), ends()))
-        return "the close button never showed the pointer gone";
-    return {};
-}
-
-std::string WestonRun::await_next_frame() {
-    if (std::string shown = await(); !shown.empty()) return shown;
-    if (std::string drawn = await_frame_drawn(); !drawn.empty()) return drawn;
-    return await();
-}
-
-std::string WestonRun::await_full_screen() {
-    return await_shown([&] {
-        const Image screen = capture_without_pointer();
-        const Image part = picture_inside(screen, (screen.width - 1280) / 2,
-                                          (screen.height - 1024) / 2 + (1024 - 800) / 2, 2);
-        return part.width ? screen_differences(part, expected_.screen())
-                          : std::string("not the picture doubled, black around it\n");
-    });
-}
-
-void WestonRun::type_letter(char32_t letter) {
-    // The compositor takes its keymap from the X server once, as it starts: the letter is typed
-    // with its key of the layout the run started with.
-    x_.type_letter(letter);
-}
-
-std::string WestonRun::page_location(const std::string& name) const {
-    return page_file(name).string();
-}
-
-std::vector<std::string> WestonRun::new_files() const {
-    return entries(drive_c());
-}
-
-void WestonRun::close() {
-    if (!place_) throw std::runtime_error("the window was never found");
-    const int f = factor_;
-    click_at(place_->x + picture_width * f - frame_button_width * f / 2,
-             place_->y - title_bar_height * f / 2);
-}
-
-void WestonRun::click_window() {
-    if (!place_) throw std::runtime_error("the window was never found");
-    click_at(place_->x + picture_width * factor_ / 2, place_->y + picture_height * factor_ / 2);
-}
-
-void WestonRun::expose_screen() {
-    const Point at = x_.on_screen(screen_);
-    const XWindowAttributes screen = x_.attributes(screen_);
-    x_.expose(at.x, at.y, screen.width, screen.height);
-}
-
-console::MessageBox box_of(const program_texts::Report& report) {
-    return {report.title(), report.text(), console::BoxButtons::yes_no};
-}
-
-console::BoxDialog box_dialog(const console::MessageBox& box) {
-    return console::BoxDialog(box,
-                              console::TitleBar::columns_for(console::BarButtons::box, box.title));
-}
-
-std::optional<Point> WestonRun::await_box(const console::MessageBox& box) {
-    const console::BoxDialog dialog = box_dialog(box);
-    const Image expected = picture_of(dialog.screen(), dialog.columns(), dialog.rows());
-    std::optional<Point> found;
-    x_.await(
-        [&] {
-            found = find_picture(x_.capture(screen_), expected, factor_,
-                                 [&](const Image& part) { return part.pixels == expected.pixels; });
-            return found.has_value();
-        },
-        deadline_after(), ends());
-    return found;
-}
-
-std::string WestonRun::answer_box(const program_texts::Report& report, BoxReply reply) {
-    return answer_box(box_of(report), reply);
-}
-
-std::string WestonRun::await_report(const program_texts::Report& report) {
-    if (!await_box(box_of(report)))
-        return "no box titled \"" + report.title() + "\" showed its text; stderr: " + errors();
-    return {};
-}
-
-std::string WestonRun::answer_box(const console::MessageBox& box, BoxReply reply) {
-    const std::optional<Point> at = await_box(box);
-    if (!at) return "no box titled \"" + box.title + "\" showed its text; stderr: " + errors();
-    const console::BoxDialog dialog = box_dialog(box);
-    const int f = factor_;
-    switch (reply) {
-        case BoxReply::enter:
-        case BoxReply::n_key:
-            // Whether a new window gets the keyboard is the compositor's choice.
-            click_at(at->x + 2, at->y + 2);
-            x_.key(reply == BoxReply::enter ? "Return" : "n");
-            break;
-        case BoxReply::click_yes:
-        case BoxReply::click_no: {
-            const std::optional<Point> button = box_button(dialog, reply);
-            if (!button) return "the box has no button for " + box_reply_name(reply);
-            click_at(at->x + button->x * f, at->y + button->y * f);
-            break;
-        }
-        case BoxReply::close_button:
-            click_at(at->x + dialog.width() * f - frame_button_width * f / 2,
-                     at->y - title_bar_height * f / 2);
-            break;
-    }
-    const Image expected = picture_of(dialog.screen(), dialog.columns(), dialog.rows());
-    const bool gone = x_.await([&] {
-        const Image part =
-            part_of(x_.capture(screen_), at->x, at->y, dialog.width(), dialog.height(), factor_);
-        return part.pixels != expected.pixels;
-    });
-    if (!gone) return "the box \"" + box.title + "\" stayed open after its answer";
-    return {};
 }
 
 }  // namespace e2e

@@ -32,8 +32,8 @@ std::string all(const std::vector<std::string>& lines) {
 
 // A session bus takes only its own user's programs: the reader's session runs as the user the
 // kind runs the program as (sway's, when the tests run as root).
-ReaderSession::User reader_user(Kind kind) {
-    return kind == Kind::sway ? ReaderSession::User::compositor : ReaderSession::User::test;
+RunUser reader_user(Kind kind) {
+    return kind == Kind::sway ? RunUser::unprivileged : RunUser::test;
 }
 
 TEST_P(EveryLinuxKind, TheReaderFindsTheFrameAndTheTerminalAndHearsEachTypedOrErasedLetter) {
