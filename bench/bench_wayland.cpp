@@ -16,7 +16,7 @@
 #include "console/model/picture.h"
 #include "console/model/title_bar.h"
 #include "tests/e2e/driver/damage.h"
-#include "tests/e2e/driver/weston.h"
+#include "tests/e2e/weston/weston.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ void Input::drag(Point from, Point to) {
 }
 
 std::string Frame::end_session(ProgramRun& run) {
-    return kind_name(run.kind()) + " has no session whose end the window is told of";
+    return run.kind().name + " has no session whose end the window is told of";
 }
 
 std::vector<std::string> Desktop::command() const {

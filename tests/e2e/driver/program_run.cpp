@@ -4,26 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "tests/e2e/driver/sway_run.h"
-#include "tests/e2e/driver/weston_run.h"
-#include "tests/e2e/driver/wine_run.h"
-#include "tests/e2e/driver/x11_run.h"
-
 namespace e2e {
-
-std::string kind_name(Kind kind) {
-    switch (kind) {
-        case Kind::x11:
-            return "X11";
-        case Kind::weston:
-            return "Weston";
-        case Kind::wine:
-            return "Wine";
-        case Kind::sway:
-            return "Sway";
-    }
-    return "?";
-}
 
 std::filesystem::path program_path() {
     // Another build of the program (the one with the sanitizers) can stand in for this tree's.
@@ -41,21 +22,38 @@ std::filesystem::path wine_prefix() {
     return prefix ? prefix : "";
 }
 
-ProgramRun::ProgramRun(Kind kind, RunUser user, const RunOptions& options,
-                       const DesktopMaker& desktop)
-    : kind_(kind), user_(user) {
-    desktop_ = desktop(RunSetup{options, user, scratch()});
-    drive_c_.emplace(desktop_->shared_drive_c(), kind == Kind::wine);
-    if (!desktop_->shared_drive_c()) give_to(user, drive_c());
+ProgramRun::ProgramRun(const Kind& kind, const RunOptions& options, const DesktopMaker& desktop)
+    : kind_(kind) {
+    if (kind.needs.session_bus || options.reader != Reader::none) bus_.emplace(kind.user);
+    if (options.reader != Reader::none) {
+        reader_.emplace(*bus_);
+        if (options.reader == Reader::accessibility_on) {
+            if (const std::string answer = reader_->ask("enable"); answer != "enabled")
+                throw std::runtime_error("the reader's session did not turn accessibility on: " +
+                                         answer);
+        }
+    }
+    desktop_ = desktop(RunSetup{options, kind.user, scratch(), bus_ ? &*bus_ : nullptr});
+    drive_c_.emplace(desktop_->shared_drive_c(), kind.program == Program::windows_program);
+    if (!desktop_->shared_drive_c()) give_to(kind.user, drive_c());
     std::vector<std::string> environment = desktop_->environment();
+    const std::vector<std::string> session = reader_ ? reader_->environment()
+                                             : bus_  ? bus_->environment()
+                                                     : std::vector<std::string>{};
+    environment.insert(environment.end(), session.begin(), session.end());
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
     started_ = Clock::now();
-    program_ =
-        Child(as_user(user, desktop_->command()), environment, drive_c(), scratch() / "stderr");
+    program_ = Child(as_user(kind.user, desktop_->command()), environment, drive_c(),
+                     scratch() / "stderr");
     desktop_->started(*this);
 }
 
 ProgramRun::~ProgramRun() = default;
+
+ReaderSession& ProgramRun::reader() {
+    if (!reader_) throw std::logic_error("the run was started without a reader's session");
+    return *reader_;
+}
 
 std::vector<int> ProgramRun::ends() {
     std::vector<int> fds = {program_.exit_fd()};
@@ -182,20 +180,6 @@ void ProgramRun::drag(CellPoint from, CellPoint to) {
 
 void ProgramRun::click(CellPoint at, int button) {
     desktop_->input().click(cell_centre(at), button);
-}
-
-std::unique_ptr<ProgramRun> start_program(Kind kind, const RunOptions& options) {
-    switch (kind) {
-        case Kind::x11:
-            return std::make_unique<X11Run>(options);
-        case Kind::weston:
-            return std::make_unique<WestonRun>(options);
-        case Kind::wine:
-            return std::make_unique<WineRun>(options);
-        case Kind::sway:
-            return std::make_unique<SwayRun>(options);
-    }
-    throw std::logic_error("no such kind");
 }
 
 }  // namespace e2e

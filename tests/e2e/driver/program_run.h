@@ -15,9 +15,12 @@
 #include "tests/e2e/driver/desktop.h"
 #include "tests/e2e/driver/drive_c.h"
 #include "tests/e2e/driver/expected_screen.h"
+#include "tests/e2e/driver/kinds.h"
 #include "tests/e2e/driver/pixels.h"
 #include "tests/e2e/driver/processes.h"
 #include "tests/e2e/driver/program_texts.h"
+#include "tests/e2e/driver/reader_session.h"
+#include "tests/e2e/driver/session_bus.h"
 #include "tests/e2e/driver/users.h"
 
 namespace e2e {
@@ -25,16 +28,15 @@ namespace e2e {
 // A cell of the text screen: its row (1 to 25) and column (1 to 80).
 using console::CellPoint;
 
-// The programs under test: the Linux binary on X11, under a Wayland compositor (weston) and
-// under sway, and the Windows program under Wine.
-enum class Kind { x11, weston, wine, sway };
-std::string kind_name(Kind kind);
-
 // The built Linux program under test, and the Windows one (PERSONAL_PAGE_EXE) with the Wine
 // prefix it runs in (WINEPREFIX), both named by scripts/test-windows; empty when not named.
 std::filesystem::path program_path();
 std::filesystem::path windows_program();
 std::filesystem::path wine_prefix();
+
+// A screen reader's session of the run's own, on the run's session bus: none, or one whose
+// desktop has accessibility off, or on, when the program starts.
+enum class Reader { none, accessibility_off, accessibility_on };
 
 // What a run needs of its surroundings; each kind takes what applies to it.
 struct RunOptions {
@@ -47,14 +49,17 @@ struct RunOptions {
     std::filesystem::path program{};         // X11: another binary (an unpacked package's).
     int factor = 1;                          // The density's factor (Wayland: the output's scale).
     std::vector<std::string> environment{};  // Added to the program's, after the kind's own.
+    Reader reader = Reader::none;            // The Linux kinds: a reader's session.
 };
 
-// What a kind's desktop is made with: the run's options, the user its programs run as, and a
-// folder of the run's own for the desktop's files and logs.
+// What a kind's desktop is made with: the run's options, the user its programs run as, a
+// folder of the run's own for the desktop's files and logs, and the run's session bus where
+// the kind needs one.
 struct RunSetup {
     const RunOptions& options;
     RunUser user;
     const std::filesystem::path& scratch;
+    const SessionBus* bus;
 };
 
 // One run of the program on one kind's desktop, with the screen the test expects it to show.
@@ -67,15 +72,15 @@ class ProgramRun {
 public:
     using DesktopMaker = std::function<std::unique_ptr<Desktop>(const RunSetup& setup)>;
 
-    // Makes the kind's desktop, then starts the program there in its drive C, run as `user`;
-    // throws when its window never came.
-    ProgramRun(Kind kind, RunUser user, const RunOptions& options, const DesktopMaker& desktop);
+    // Starts the run's session bus and reader where they are needed, makes the kind's desktop,
+    // then starts the program there in its drive C, run as the kind's user; throws when its
+    // window never came.
+    ProgramRun(const Kind& kind, const RunOptions& options, const DesktopMaker& desktop);
     virtual ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    Kind kind() const { return kind_; }
-    RunUser user() const { return user_; }
+    const Kind& kind() const { return kind_; }
     Desktop& desktop() { return *desktop_; }
     Child& process() { return program_; }
     std::string errors() const;  // What the program wrote to standard error.
@@ -85,6 +90,8 @@ public:
     int factor() const { return desktop_->screen().factor(); }
     // A folder of the run's own, for the files and logs of its desktop and helpers.
     const std::filesystem::path& scratch() const { return scratch_.path(); }
+    // The reader's session that the options asked for; throws when they asked for none.
+    ReaderSession& reader();
 
     // The screen the run is to show; the steps below keep it up to date.
     ExpectedScreen& expected() { return expected_; }
@@ -206,9 +213,12 @@ public:
 private:
     Screen& screen() { return desktop_->screen(); }
 
-    Kind kind_;
-    RunUser user_;
+    const Kind& kind_;
     TempFolder scratch_;
+    // A session bus of the run's own, where the kind or a reader needs one, before the
+    // desktop.
+    std::optional<SessionBus> bus_;
+    std::optional<ReaderSession> reader_;
     std::unique_ptr<Desktop> desktop_;
     std::optional<DriveC> drive_c_;
     Clock::time_point started_;
@@ -220,8 +230,5 @@ private:
 
 // The glyph the program's fonts draw a character with, read from the fonts the build embedded.
 const testing_support::FontGlyph& program_glyph(char32_t character);
-
-// Starts one program kind; throws when its window never came.
-std::unique_ptr<ProgramRun> start_program(Kind kind, const RunOptions& options = {});
 
 }  // namespace e2e

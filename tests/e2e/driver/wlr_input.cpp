@@ -5,13 +5,14 @@
 
 namespace e2e {
 
-WlrInput::WlrInput(const std::string& layout, RunUser user,
+WlrInput::WlrInput(const std::string& keyboard, const std::string& pointer,
+                   const std::string& layout, RunUser user,
                    const std::vector<std::string>& environment,
                    const std::filesystem::path& keymap_file, const std::filesystem::path& scratch,
                    std::function<const Image&()> output)
-    : keyboard_(layout, keymap_file, as_user(user, {WLR_VIRTUAL_KEYBOARD}), environment,
+    : keyboard_(layout, keymap_file, as_user(user, {keyboard}), environment,
                 scratch / "keyboard.log"),
-      pointer_(as_user(user, {WLR_VIRTUAL_POINTER}), environment, scratch / "pointer.log"),
+      pointer_(as_user(user, {pointer}), environment, scratch / "pointer.log"),
       output_(std::move(output)) {}
 
 void WlrInput::type_letter(char32_t letter) {

@@ -21,9 +21,11 @@ namespace e2e {
 // whole size.
 class WlrInput : public Input {
 public:
-    // The keymap goes to `keymap_file`, the helpers' logs to `scratch`; the pointer's moves
-    // are in the pixels of the output as `output` shows it.
-    WlrInput(const std::string& layout, RunUser user, const std::vector<std::string>& environment,
+    // The helpers are the programs `keyboard` and `pointer` (wlr_virtual_keyboard and
+    // wlr_virtual_pointer); the keymap goes to `keymap_file`, the helpers' logs to `scratch`;
+    // the pointer's moves are in the pixels of the output as `output` shows it.
+    WlrInput(const std::string& keyboard, const std::string& pointer, const std::string& layout,
+             RunUser user, const std::vector<std::string>& environment,
              const std::filesystem::path& keymap_file, const std::filesystem::path& scratch,
              std::function<const Image&()> output);
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/driver/weston_run.h"
+#include "tests/e2e/weston/weston_run.h"
 
 namespace e2e {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/driver/weston_run.h"
+#include "tests/e2e/weston/weston_run.h"
 
 namespace e2e {
 namespace {

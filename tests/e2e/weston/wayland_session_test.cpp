@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "tests/e2e/driver/weston_run.h"
+#include "tests/e2e/weston/weston_run.h"
 
 namespace e2e {
 namespace {

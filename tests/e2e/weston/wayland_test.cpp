@@ -5,7 +5,7 @@
 // German layout, key repeat on the program's side.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/driver/weston_run.h"
+#include "tests/e2e/weston/weston_run.h"
 
 namespace e2e {
 namespace {

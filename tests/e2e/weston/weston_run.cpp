@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "tests/e2e/driver/weston_run.h"
+#include "tests/e2e/weston/weston_run.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "console/model/picture.h"
 #include "tests/e2e/driver/own_bar.h"
-#include "tests/e2e/driver/weston_clipboard.h"
 #include "tests/e2e/driver/x_server.h"
+#include "tests/e2e/weston/weston_clipboard.h"
 
 namespace e2e {
 
@@ -183,8 +183,19 @@ private:
     std::optional<WestonClipboard> clipboard_;
 };
 
+const Kind weston_kind{
+    .name = "Weston",
+    .program = Program::linux_program,
+    .needs = {.commands = {"Xvfb", "setxkbmap", "weston"}, .packages = E2E_KIND_PACKAGES},
+    .user = RunUser::test,
+    .has = {.reader = true, .own_bar = true},
+    .start = [](const RunOptions& options) -> std::unique_ptr<ProgramRun> {
+        return std::make_unique<WestonRun>(options);
+    },
+};
+
 WestonRun::WestonRun(const RunOptions& options)
-    : ProgramRun(Kind::weston, RunUser::test, options,
+    : ProgramRun(weston_kind, options,
                  [](const RunSetup& setup) { return std::make_unique<WestonDesktop>(setup); }) {}
 
 WestonDesktop& WestonRun::weston_desktop() {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "tests/e2e/driver/weston_clipboard.h"
+#include "tests/e2e/weston/weston_clipboard.h"
 
 #include <stdexcept>
 

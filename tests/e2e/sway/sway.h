@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/driver/processes.h"
-#include "tests/e2e/driver/sway_ipc.h"
+#include "tests/e2e/sway/sway_ipc.h"
 
 namespace e2e {
 

@@ -7,11 +7,12 @@
 #include "console/model/message_box.h"
 #include "tests/e2e/driver/drawn_box.h"
 #include "tests/e2e/driver/program_run.h"
-#include "tests/e2e/driver/weston.h"
 #include "tests/e2e/driver/x_session.h"
+#include "tests/e2e/weston/weston.h"
 
 namespace e2e {
 
+extern const Kind weston_kind;
 class WestonDesktop;
 
 // The Linux program under weston of its own, shown as one window in an X server of the run's

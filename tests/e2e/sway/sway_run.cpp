@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "tests/e2e/driver/sway_run.h"
+#include "tests/e2e/sway/sway_run.h"
 
 #include <stdexcept>
 
@@ -65,7 +65,8 @@ public:
         sway_.emplace(SwayOptions{.scale = setup.options.factor});
         const std::vector<std::string> environment = sway_->client_environment();
         try {
-            input_.emplace(setup.options.layout.empty() ? "us" : setup.options.layout, user_,
+            input_.emplace(WLR_VIRTUAL_KEYBOARD, WLR_VIRTUAL_POINTER,
+                           setup.options.layout.empty() ? "us" : setup.options.layout, user_,
                            environment, sway_->runtime() / "keymap.xkb", setup.scratch,
                            [this]() -> const Image& { return copy_->screen(); });
             copy_.emplace(as_user(user_, {WLR_SCREENCOPY}), environment,
@@ -210,8 +211,20 @@ private:
     std::optional<Box> box_;
 };
 
+const Kind sway_kind{
+    .name = "Sway",
+    .program = Program::linux_program,
+    .needs = {.commands = {"sway", "wl-copy", "wl-paste", "setpriv"},
+              .packages = E2E_KIND_PACKAGES},
+    .user = RunUser::unprivileged,
+    .has = {.primary_selection = true, .reader = true},
+    .start = [](const RunOptions& options) -> std::unique_ptr<ProgramRun> {
+        return std::make_unique<SwayRun>(options);
+    },
+};
+
 SwayRun::SwayRun(const RunOptions& options)
-    : ProgramRun(Kind::sway, RunUser::unprivileged, options,
+    : ProgramRun(sway_kind, options,
                  [](const RunSetup& setup) { return std::make_unique<SwayDesktop>(setup); }) {}
 
 SwayDesktop& SwayRun::sway_desktop() {

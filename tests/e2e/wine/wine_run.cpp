@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "tests/e2e/driver/wine_run.h"
+#include "tests/e2e/wine/wine_run.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -146,8 +146,27 @@ private:
     std::filesystem::path scratch_;
 };
 
+const Kind wine_kind{
+    .name = "Wine",
+    .program = Program::windows_program,
+    // Wine itself comes with the Windows build's packages (scripts/packages/windows.list).
+    .needs = {.commands = {"Xvfb", "xclip", "wine", "wineserver"},
+              .packages = E2E_KIND_PACKAGES,
+              .also = []() -> std::string {
+                  if (windows_program().empty() || wine_prefix().empty())
+                      return "scripts/test-windows names the .exe (PERSONAL_PAGE_EXE) and the "
+                             "Wine prefix (WINEPREFIX)";
+                  return {};
+              }},
+    .user = RunUser::test,
+    .has = {.session_end = true},
+    .start = [](const RunOptions& options) -> std::unique_ptr<ProgramRun> {
+        return std::make_unique<WineRun>(options);
+    },
+};
+
 WineRun::WineRun(const RunOptions& options)
-    : ProgramRun(Kind::wine, RunUser::test, options,
+    : ProgramRun(wine_kind, options,
                  [](const RunSetup& setup) { return std::make_unique<WineDesktop>(setup); }) {}
 
 WineDesktop& WineRun::wine() {

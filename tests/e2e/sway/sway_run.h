@@ -6,10 +6,11 @@
 
 #include "console/model/message_box.h"
 #include "tests/e2e/driver/program_run.h"
-#include "tests/e2e/driver/sway.h"
+#include "tests/e2e/sway/sway.h"
 
 namespace e2e {
 
+extern const Kind sway_kind;
 class SwayDesktop;
 
 // The Linux program under sway of its own, in a fresh folder that is its drive C, all of it

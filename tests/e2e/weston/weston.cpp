@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "tests/e2e/driver/weston.h"
+#include "tests/e2e/weston/weston.h"
 
 #include <sys/stat.h>
 

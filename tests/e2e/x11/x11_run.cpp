@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "tests/e2e/driver/x11_run.h"
+#include "tests/e2e/x11/x11_run.h"
 
 #include "tests/e2e/driver/box_text.h"
 
@@ -67,8 +67,19 @@ private:
 
 }  // namespace
 
+const Kind x11_kind{
+    .name = "X11",
+    .program = Program::linux_program,
+    .needs = {.commands = {"Xvfb", "xclip", "setxkbmap", "openbox"}, .packages = E2E_KIND_PACKAGES},
+    .user = RunUser::test,
+    .has = {.primary_selection = true, .reader = true},
+    .start = [](const RunOptions& options) -> std::unique_ptr<ProgramRun> {
+        return std::make_unique<X11Run>(options);
+    },
+};
+
 X11Run::X11Run(const RunOptions& options)
-    : ProgramRun(Kind::x11, RunUser::test, options,
+    : ProgramRun(x11_kind, options,
                  [](const RunSetup& setup) { return std::make_unique<X11Desktop>(setup); }) {}
 
 }  // namespace e2e

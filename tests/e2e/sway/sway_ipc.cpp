@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "tests/e2e/driver/sway_ipc.h"
+#include "tests/e2e/sway/sway_ipc.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "tests/e2e/driver/sway.h"
+#include "tests/e2e/sway/sway.h"
 
 #include <cstdio>
 #include <fstream>

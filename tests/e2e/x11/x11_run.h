@@ -6,6 +6,8 @@
 
 namespace e2e {
 
+extern const Kind x11_kind;
+
 // The Linux program on X11: its own window in the run's X server, started in a fresh folder
 // that is its drive C. Its picture is expected at the desktop's density, the window's whole
 // size; its box is a window of the program's in the same server.

@@ -6,6 +6,7 @@
 
 namespace e2e {
 
+extern const Kind wine_kind;
 class WineDesktop;
 
 // The Windows program under Wine in an X server of its own. Wine draws the window's frame

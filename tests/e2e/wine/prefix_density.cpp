@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "tests/e2e/driver/prefix_density.h"
+#include "tests/e2e/wine/prefix_density.h"
 
 #include <string>
 #include <vector>
