@@ -2,11 +2,11 @@
 #pragma once
 
 // The table of the driver's kinds. Each kind is one file, its run (tests/e2e/KIND/KIND_run.cpp),
-// which defines the kind's entry KIND_kind: its name, what it needs to run here, the user it
-// runs the program as, what its window system has, and how a run of it starts. The test
-// programs' tables name the kinds they run (e2e_kind in tests/e2e/CMakeLists.txt, which writes
-// them), and the scenarios every kind passes are instantiated for the kinds of the table that
-// have what they need.
+// which defines the kind's entry, `extern const Kind KIND_kind{...}`: its name, what it needs
+// to run here, the user it runs the program as, what its window system has, and how a run of it
+// starts. The test programs' tables name the kinds they run (e2e_kind in
+// tests/e2e/CMakeLists.txt writes them), and the scenarios every kind passes are instantiated
+// for the kinds of the table that have what they need.
 
 #include <functional>
 #include <memory>

@@ -211,7 +211,7 @@ private:
     std::optional<Box> box_;
 };
 
-const Kind sway_kind{
+extern const Kind sway_kind{
     .name = "Sway",
     .program = Program::linux_program,
     .needs = {.commands = {"sway", "wl-copy", "wl-paste", "setpriv"},

@@ -183,7 +183,7 @@ private:
     std::optional<WestonClipboard> clipboard_;
 };
 
-const Kind weston_kind{
+extern const Kind weston_kind{
     .name = "Weston",
     .program = Program::linux_program,
     .needs = {.commands = {"Xvfb", "setxkbmap", "weston"}, .packages = E2E_KIND_PACKAGES},

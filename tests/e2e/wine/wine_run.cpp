@@ -146,7 +146,7 @@ private:
     std::filesystem::path scratch_;
 };
 
-const Kind wine_kind{
+extern const Kind wine_kind{
     .name = "Wine",
     .program = Program::windows_program,
     // Wine itself comes with the Windows build's packages (scripts/packages/windows.list).

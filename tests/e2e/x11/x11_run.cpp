@@ -67,7 +67,7 @@ private:
 
 }  // namespace
 
-const Kind x11_kind{
+extern const Kind x11_kind{
     .name = "X11",
     .program = Program::linux_program,
     .needs = {.commands = {"Xvfb", "xclip", "setxkbmap", "openbox"}, .packages = E2E_KIND_PACKAGES},
