@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/e2e/driver/reader_session.h"
+#include "tests/e2e/driver/session_bus.h"
+
 namespace e2e {
 
 std::filesystem::path program_path() {
@@ -24,16 +27,17 @@ std::filesystem::path wine_prefix() {
 
 ProgramRun::ProgramRun(const Kind& kind, const RunOptions& options, const DesktopMaker& desktop)
     : kind_(kind) {
-    if (kind.needs.session_bus || options.reader != Reader::none) bus_.emplace(kind.user);
+    if (kind.needs.session_bus || options.reader != Reader::none)
+        bus_ = std::make_unique<SessionBus>(kind.user);
     if (options.reader != Reader::none) {
-        reader_.emplace(*bus_);
+        reader_ = std::make_unique<ReaderSession>(*bus_);
         if (options.reader == Reader::accessibility_on) {
             if (const std::string answer = reader_->ask("enable"); answer != "enabled")
                 throw std::runtime_error("the reader's session did not turn accessibility on: " +
                                          answer);
         }
     }
-    desktop_ = desktop(RunSetup{options, kind.user, scratch(), bus_ ? &*bus_ : nullptr});
+    desktop_ = desktop(RunSetup{options, kind.user, scratch(), bus_.get()});
     drive_c_.emplace(desktop_->shared_drive_c(), kind.program == Program::windows_program);
     if (!desktop_->shared_drive_c()) give_to(kind.user, drive_c());
     std::vector<std::string> environment = desktop_->environment();

@@ -19,11 +19,12 @@
 #include "tests/e2e/driver/pixels.h"
 #include "tests/e2e/driver/processes.h"
 #include "tests/e2e/driver/program_texts.h"
-#include "tests/e2e/driver/reader_session.h"
-#include "tests/e2e/driver/session_bus.h"
 #include "tests/e2e/driver/users.h"
 
 namespace e2e {
+
+class ReaderSession;
+class SessionBus;
 
 // A cell of the text screen: its row (1 to 25) and column (1 to 80).
 using console::CellPoint;
@@ -217,8 +218,8 @@ private:
     TempFolder scratch_;
     // A session bus of the run's own, where the kind or a reader needs one, before the
     // desktop.
-    std::optional<SessionBus> bus_;
-    std::optional<ReaderSession> reader_;
+    std::unique_ptr<SessionBus> bus_;
+    std::unique_ptr<ReaderSession> reader_;
     std::unique_ptr<Desktop> desktop_;
     std::optional<DriveC> drive_c_;
     Clock::time_point started_;
