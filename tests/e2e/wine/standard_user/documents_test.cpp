@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "support/skip.h"
-#include "tests/e2e/driver/wine_run.h"
+#include "tests/e2e/wine/wine_run.h"
 #include "tests/e2e/wine/standard_user/standard_user.h"
 
 namespace e2e {

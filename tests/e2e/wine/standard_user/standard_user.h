@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/driver/wine_run.h"
+#include "tests/e2e/wine/wine_run.h"
 
 namespace e2e::standard_user {
 
