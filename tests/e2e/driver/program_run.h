@@ -48,6 +48,10 @@ struct RunOptions {
     std::filesystem::path program{};         // X11: another binary (an unpacked package's).
     int factor = 1;                          // The density's factor (Wayland: the output's scale).
     std::vector<std::string> environment{};  // Added to the program's, after the kind's own.
+    // Runs once the run's X server is up (its display named), before the program starts; what
+    // it gives is added to the program's environment too (a screen reader of the desktop's,
+    // say, which is to be running when the program starts).
+    std::function<std::vector<std::string>(const std::string& display)> before_program{};
 };
 
 // One run of one program kind in an X server of its own (a compositor's, for Wayland), with the
@@ -123,6 +127,12 @@ public:
     // Waits until the error report's box shows, and leaves it unanswered; empty, or what went
     // wrong.
     virtual std::string await_report(const program_texts::Report& report) = 0;
+    // Waits until the box shows and has the keyboard: the keys typed next go to it (where the
+    // window system does not give a new window the keyboard, a click into it gives it). Empty,
+    // or what went wrong.
+    virtual std::string focus_report(const program_texts::Report& report) {
+        return await_report(report);
+    }
 
     // The clipboard, or the primary selection, as other programs meet them. Makes `text` the
     // selection's, as another program's copy does; empty once the program's window is sure to

@@ -88,6 +88,9 @@ WaylandRun::WaylandRun(const RunOptions& options, CompositorOptions compositor)
     x_.focus(screen_);
     std::vector<std::string> environment = compositor_->client_environment();
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    if (options.before_program)
+        for (std::string& added : options.before_program(server_.display()))
+            environment.push_back(std::move(added));
     started_ = Clock::now();
     program_ = Child({program_path().string()}, environment, drive_c(), scratch() / "stderr");
 }
@@ -355,6 +358,14 @@ std::string WaylandRun::answer_box(const program_texts::Report& report, BoxReply
 std::string WaylandRun::await_report(const program_texts::Report& report) {
     if (!await_box(box_of(report)))
         return "no box titled \"" + report.title() + "\" showed its text; stderr: " + errors();
+    return {};
+}
+
+std::string WaylandRun::focus_report(const program_texts::Report& report) {
+    const std::optional<Point> at = await_box(box_of(report));
+    if (!at) return "no box titled \"" + report.title() + "\" showed its text; stderr: " + errors();
+    // weston gives a new window no keyboard: a click into the box does.
+    click_at(at->x + 2, at->y + 2);
     return {};
 }
 

@@ -67,6 +67,7 @@ public:
     // its buttons, or its frame's close button.
     std::string answer_box(const program_texts::Report& report, BoxReply reply) override;
     std::string await_report(const program_texts::Report& report) override;
+    std::string focus_report(const program_texts::Report& report) override;
 
     // The clipboard through the driver's own client of weston's (which offers no primary
     // selection); the mouse through XTest on the compositor's screen, at the cells of the

@@ -47,6 +47,9 @@ X11Run::X11Run(const RunOptions& options)
                                             "AT_SPI_BUS_ADDRESS",
                                             "XDG_RUNTIME_DIR"};
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    if (options.before_program)
+        for (std::string& added : options.before_program(server_.display()))
+            environment.push_back(std::move(added));
     started_ = Clock::now();
     program_ = Child(argv, environment, drive_c(), scratch() / "stderr");
     try {
