@@ -108,6 +108,11 @@ public:
                                    ProgramRun& run) = 0;
     // Whether the report's box shows now.
     virtual bool shows_report(const program_texts::Report& report, ProgramRun& run) = 0;
+    // Waits until the box shows and has the keyboard; by default the window system gives it
+    // the keyboard as it shows. Empty, or what went wrong.
+    virtual std::string focus_report(const program_texts::Report& report, ProgramRun& run) {
+        return await_report(report, run);
+    }
 };
 
 // One kind's desktop, made of its parts: it is there before the program starts and goes after
@@ -132,6 +137,9 @@ public:
     virtual std::optional<std::filesystem::path> shared_drive_c() const { return std::nullopt; }
     // Once the program has started: finds its window, where the desktop must, or throws.
     virtual void started(ProgramRun& run);
+    // The X display that the desktop's own programs use (a screen reader of the desktop's),
+    // where it has one: its X server's, or the one its compositor runs in.
+    virtual std::string x_display() const { return {}; }
     // The descriptors whose readiness means that the desktop has gone (its compositor's end,
     // a helper's), which end every wait.
     virtual std::vector<int> ends() { return {}; }

@@ -75,6 +75,13 @@ std::string DrawnBox::answer(const console::MessageBox& box, BoxReply reply, Pro
     return {};
 }
 
+std::string DrawnBox::give_keyboard(const console::MessageBox& box, ProgramRun& run) {
+    const std::optional<Point> at = await(box, run);
+    if (!at) return "no box titled \"" + box.title + "\" showed its text; stderr: " + run.errors();
+    if (std::string missing = find_window(box, run); !missing.empty()) return missing;
+    return focus(box, *at, run);
+}
+
 std::string DrawnBox::focus(const console::MessageBox&, Point at, ProgramRun&) {
     // Whether a new window gets the keyboard is the compositor's choice; a click into the
     // box's margin gives it.

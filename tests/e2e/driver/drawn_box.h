@@ -39,6 +39,8 @@ public:
     // Waits for the box, answers it as `reply` says, and waits until it is gone; empty, or what
     // went wrong.
     std::string answer(const console::MessageBox& box, BoxReply reply, ProgramRun& run);
+    // Waits for the box and gives it the keyboard; empty, or what went wrong.
+    std::string give_keyboard(const console::MessageBox& box, ProgramRun& run);
 
 protected:
     // Finds the box's window where the compositor keeps its windows, before it is answered;

@@ -24,7 +24,7 @@ bool on_path(const std::string& command) {
 bool has_all(const Has& kind, const Has& wanted) {
     return (!wanted.primary_selection || kind.primary_selection) &&
            (!wanted.session_end || kind.session_end) && (!wanted.reader || kind.reader) &&
-           (!wanted.own_bar || kind.own_bar);
+           (!wanted.own_bar || kind.own_bar) && (!wanted.desktop_reader || kind.desktop_reader);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ struct Has {
     bool session_end = false;        // A session whose end the window is told of (a log-off).
     bool reader = false;             // The program's view for screen readers, read over AT-SPI.
     bool own_bar = false;            // The program draws its window's title bar itself.
+    // The desktop's own screen reader, Orca, runs beside the program, in the desktop's X server.
+    bool desktop_reader = false;
 };
 
 // What a kind needs on this machine.

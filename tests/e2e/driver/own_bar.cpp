@@ -99,4 +99,8 @@ bool OwnBarFrame::shows_report(const program_texts::Report& report, ProgramRun&)
     return box_.shows(box_of(report));
 }
 
+std::string OwnBarFrame::focus_report(const program_texts::Report& report, ProgramRun& run) {
+    return box_.give_keyboard(box_of(report), run);
+}
+
 }  // namespace e2e

@@ -55,6 +55,7 @@ public:
     std::string answer_box(const program_texts::Report& report, BoxReply reply,
                            ProgramRun& run) override;
     bool shows_report(const program_texts::Report& report, ProgramRun& run) override;
+    std::string focus_report(const program_texts::Report& report, ProgramRun& run) override;
 
 private:
     OutputScreen& screen_;

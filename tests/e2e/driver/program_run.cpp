@@ -46,6 +46,9 @@ ProgramRun::ProgramRun(const Kind& kind, const RunOptions& options, const Deskto
                                                      : std::vector<std::string>{};
     environment.insert(environment.end(), session.begin(), session.end());
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    if (options.before_program)
+        for (std::string& added : options.before_program(desktop_->x_display()))
+            environment.push_back(std::move(added));
     started_ = Clock::now();
     program_ = Child(as_user(kind.user, desktop_->command()), environment, drive_c(),
                      scratch() / "stderr");

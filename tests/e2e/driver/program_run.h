@@ -51,6 +51,11 @@ struct RunOptions {
     int factor = 1;                          // The density's factor (Wayland: the output's scale).
     std::vector<std::string> environment{};  // Added to the program's, after the kind's own.
     Reader reader = Reader::none;            // The Linux kinds: a reader's session.
+    // Runs once the run's desktop is up, before the program starts, with the X display that the
+    // desktop's own programs use (empty where there is none); what it gives is added to the
+    // program's environment too (the desktop's own screen reader, say, which is to be running
+    // when the program starts).
+    std::function<std::vector<std::string>(const std::string& display)> before_program{};
 };
 
 // What a kind's desktop is made with: the run's options, the user its programs run as, a
@@ -157,6 +162,12 @@ public:
     // Whether the report's box shows now.
     bool shows_report(const program_texts::Report& report) {
         return desktop_->frame().shows_report(report, *this);
+    }
+    // Waits until the box shows and has the keyboard: the keys typed next go to it (where the
+    // window system gives a new window no keyboard, a click into it gives it). Empty, or what
+    // went wrong.
+    std::string focus_report(const program_texts::Report& report) {
+        return desktop_->frame().focus_report(report, *this);
     }
 
     // The clipboard, or the primary selection, as other programs meet them. Makes `text` the

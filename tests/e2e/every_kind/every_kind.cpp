@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(Linux, EveryKindWithPrimary,
 INSTANTIATE_TEST_SUITE_P(Linux, EveryLinuxKind,
                          testing::ValuesIn(kinds_with(Program::linux_program, {.reader = true})),
                          kind_label);
+INSTANTIATE_TEST_SUITE_P(Linux, EveryKindWithOrca,
+                         testing::ValuesIn(kinds_with(Program::linux_program,
+                                                      {.desktop_reader = true})),
+                         kind_label);
 INSTANTIATE_TEST_SUITE_P(Linux, StopDuringAQuestion,
                          testing::ValuesIn(stops_of(Program::linux_program)), stop_label);
 INSTANTIATE_TEST_SUITE_P(Windows, StopDuringAQuestion,
@@ -76,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, StopDuringAQuestion,
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryKind);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryKindWithPrimary);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryLinuxKind);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryKindWithOrca);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StopDuringAQuestion);
 
 }  // namespace e2e

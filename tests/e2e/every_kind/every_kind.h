@@ -36,6 +36,11 @@ class EveryKindWithPrimary : public EveryKind {};
 // AT-SPI (the .exe's reader has its own scenarios under tests/e2e/wine).
 class EveryLinuxKind : public EveryKind {};
 
+// The scenarios of the kinds beside which the desktop's own screen reader, Orca, runs (X11, and
+// weston, in whose X server it runs). Orca ends any other Orca of its user's, as a desktop runs
+// one: these scenarios take turns (the suite's lock), beside the others.
+class EveryKindWithOrca : public EveryKind {};
+
 // The ways to end a program from outside while it asks a question: every kind's close and
 // Ctrl+Break, the Linux program's SIGTERM, and a session's end where the kind has one.
 enum class Stop { close, ctrl_break, sigterm, log_off };

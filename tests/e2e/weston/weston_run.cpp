@@ -133,6 +133,8 @@ public:
     Clipboard& clipboard() override { return *this; }
     Frame& frame() override { return *frame_; }
     std::vector<std::string> environment() const override { return weston_->client_environment(); }
+    // weston runs in the X server, where the desktop's own screen reader runs too.
+    std::string x_display() const override { return server_.display(); }
     std::vector<int> ends() override {
         std::vector<int> fds = {weston_->process().exit_fd()};
         if (clipboard_) fds.push_back(clipboard_->process().exit_fd());
@@ -188,7 +190,7 @@ extern const Kind weston_kind{
     .program = Program::linux_program,
     .needs = {.commands = {"Xvfb", "setxkbmap", "weston"}, .packages = E2E_KIND_PACKAGES},
     .user = RunUser::test,
-    .has = {.reader = true, .own_bar = true},
+    .has = {.reader = true, .own_bar = true, .desktop_reader = true},
     .start = [](const RunOptions& options) -> std::unique_ptr<ProgramRun> {
         return std::make_unique<WestonRun>(options);
     },

@@ -54,6 +54,7 @@ public:
                 "AT_SPI_BUS_ADDRESS",
                 "XDG_RUNTIME_DIR"};
     }
+    std::string x_display() const override { return server().display(); }
 
     // Keys, a click on either button, or a close request to the box's window.
     std::string answer_box(const program_texts::Report& report, BoxReply reply,
@@ -72,7 +73,7 @@ extern const Kind x11_kind{
     .program = Program::linux_program,
     .needs = {.commands = {"Xvfb", "xclip", "setxkbmap", "openbox"}, .packages = E2E_KIND_PACKAGES},
     .user = RunUser::test,
-    .has = {.primary_selection = true, .reader = true},
+    .has = {.primary_selection = true, .reader = true, .desktop_reader = true},
     .start = [](const RunOptions& options) -> std::unique_ptr<ProgramRun> {
         return std::make_unique<X11Run>(options);
     },
