@@ -24,6 +24,7 @@
 
 namespace e2e {
 
+class OwnBarFrame;
 class ProgramRun;
 
 // Where the program's window shows its picture, and the waits on its drawing.
@@ -140,6 +141,9 @@ public:
     // The X display that the desktop's own programs use (a screen reader of the desktop's),
     // where it has one: its X server's, or the one its compositor runs in.
     virtual std::string x_display() const { return {}; }
+    // The frame with the program's own title bar, where the program draws it (own_bar.h); none
+    // where the window system frames the windows.
+    virtual OwnBarFrame* own_bar() { return nullptr; }
     // The descriptors whose readiness means that the desktop has gone (its compositor's end,
     // a helper's), which end every wait.
     virtual std::vector<int> ends() { return {}; }

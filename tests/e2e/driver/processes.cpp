@@ -148,6 +148,15 @@ void Child::terminate() {
     forget();
 }
 
+void Child::kill() {
+    if (pid_ < 0) return;
+    if (!reap()) {
+        ::kill(pid_, SIGKILL);
+        wait_exit(deadline_after());
+    }
+    forget();
+}
+
 std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;

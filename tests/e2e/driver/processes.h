@@ -38,6 +38,8 @@ public:
     // signal ended it.
     std::optional<int> wait_exit(Clock::time_point deadline = deadline_after());
     void terminate();
+    // Ends it at once (SIGKILL) and reaps it: for a process that may not end on SIGTERM.
+    void kill();
 
 private:
     bool reap();

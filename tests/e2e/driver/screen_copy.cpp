@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -25,8 +26,9 @@ constexpr unsigned y_invert = 1;
 
 ScreenCopy::ScreenCopy(const std::vector<std::string>& argv,
                        const std::vector<std::string>& environment,
-                       const std::filesystem::path& stderr_file)
-    : link_(argv, environment, stderr_file) {
+                       const std::filesystem::path& stderr_file,
+                       const std::vector<std::string>& after)
+    : link_(argv, environment, stderr_file, after) {
     ask();
 }
 
@@ -42,9 +44,10 @@ void ScreenCopy::ask() {
 
 bool ScreenCopy::take() {
     bool taken = false;
+    // A copy's notes may run to a line for each window.
+    std::string text(1 << 16, '\0');
     for (;;) {
-        char text[256];
-        iovec part{text, sizeof text - 1};
+        iovec part{text.data(), text.size()};
         msghdr message{};
         message.msg_iov = &part;
         message.msg_iovlen = 1;
@@ -54,7 +57,7 @@ bool ScreenCopy::take() {
         const ssize_t got = ::recvmsg(link_.fd(), &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return taken;
         if (got <= 0) throw std::runtime_error("the screen copy helper has gone");
-        std::istringstream words(std::string(text, static_cast<std::size_t>(got)));
+        std::istringstream words(text.substr(0, static_cast<std::size_t>(got)));
         std::string what;
         words >> what;
         if (what == "buffer") {
@@ -74,6 +77,8 @@ bool ScreenCopy::take() {
             unsigned flags = 0;
             words >> flags;
             read_pixels(flags);
+            words.ignore(1);
+            notes_.assign(std::istreambuf_iterator<char>(words), {});
             asked_ = false;
             taken = true;
             ask();

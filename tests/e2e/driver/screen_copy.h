@@ -11,16 +11,18 @@
 
 namespace e2e {
 
-// A wlroots compositor's screen as the driver sees it: the screen copy helper (wlr_screencopy)
-// copies the output whenever the compositor has drawn something new there, so that a wait
-// sleeps until the pixels change instead of polling them. One copy is asked for at a time; the
-// next one is asked for as soon as the last has been read.
+// A compositor's screen as the driver sees it: a screen copy helper (wlr_screencopy for wlroots'
+// compositors, pipewire_screen for a screen cast, kwin_screen for kwin's screenshots) copies the
+// output whenever the compositor has drawn something new there, so that a wait sleeps until the
+// pixels change instead of polling them. One copy is asked for at a time; the next one is asked
+// for as soon as the last has been read.
 class ScreenCopy {
 public:
     // The helper, run as `argv` (its program and the user it runs as) with `environment`; its
-    // descriptor's number is added to argv.
+    // descriptor's number is added to argv, then `after`.
     ScreenCopy(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-               const std::filesystem::path& stderr_file);
+               const std::filesystem::path& stderr_file,
+               const std::vector<std::string>& after = {});
     ~ScreenCopy();
     ScreenCopy(const ScreenCopy&) = delete;
     ScreenCopy& operator=(const ScreenCopy&) = delete;
@@ -33,6 +35,8 @@ public:
     bool take();
     // The screen as the last copy showed it (empty before the first), 0x00RRGGBB.
     const Image& screen() const { return screen_; }
+    // What the helper told beside the last copy, the lines after its "ready" (kwin's windows).
+    const std::string& notes() const { return notes_; }
     // Waits until the first copy came; throws when none came.
     const Image& first();
 
@@ -48,6 +52,7 @@ private:
     int width_ = 0, height_ = 0, stride_ = 0;
     unsigned format_ = 0;
     Image screen_;
+    std::string notes_;
 };
 
 }  // namespace e2e

@@ -25,8 +25,9 @@ public:
     // The bus's own runtime folder: the accessibility bus's socket is named there after the
     // display, and two sessions at once must not meet.
     const std::filesystem::path& runtime() const { return runtime_.path(); }
-    // What a program needs to find the bus.
+    // What a program needs to find the bus, and the bus's address.
     std::vector<std::string> environment() const;
+    const std::string& address() const { return address_; }
     Child& process() { return bus_; }
 
 private:

@@ -15,29 +15,41 @@ constexpr xkb_keysym_t modifier_keys[] = {XKB_KEY_Shift_L, XKB_KEY_ISO_Level3_Sh
 
 }  // namespace
 
+VirtualKeyboard::VirtualKeyboard(const std::string& layout)
+    : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+    const xkb_rule_names names{"evdev", "pc105", layout.c_str(), "", ""};
+    keymap_ = context_ ? xkb_keymap_new_from_names(context_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS)
+                       : nullptr;
+    if (!keymap_) {
+        xkb_context_unref(context_);
+        throw std::runtime_error("xkbcommon has no keymap for the layout " + layout);
+    }
+    state_ = xkb_state_new(keymap_);
+}
+
 VirtualKeyboard::VirtualKeyboard(const std::string& layout,
                                  const std::filesystem::path& keymap_file,
                                  const std::vector<std::string>& argv,
                                  const std::vector<std::string>& environment,
                                  const std::filesystem::path& stderr_file)
-    : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
-    const xkb_rule_names names{"evdev", "pc105", layout.c_str(), "", ""};
-    keymap_ = context_ ? xkb_keymap_new_from_names(context_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS)
-                       : nullptr;
-    if (!keymap_) throw std::runtime_error("xkbcommon has no keymap for the layout " + layout);
-    state_ = xkb_state_new(keymap_);
+    : VirtualKeyboard(layout) {
     {
         const std::unique_ptr<char, decltype(&std::free)> text(
             xkb_keymap_get_as_string(keymap_, XKB_KEYMAP_FORMAT_TEXT_V1), &std::free);
         std::ofstream(keymap_file) << text.get();
     }
-    link_.emplace(argv, environment, stderr_file, std::vector{keymap_file.string()});
+    link_ = &own_link_.emplace(argv, environment, stderr_file, std::vector{keymap_file.string()});
     if (link_->answer() != "ready")
         throw std::runtime_error("the keyboard helper did not make its keyboard");
 }
 
+VirtualKeyboard::VirtualKeyboard(const std::string& layout, HelperLink& link)
+    : VirtualKeyboard(layout) {
+    link_ = &link;
+}
+
 VirtualKeyboard::~VirtualKeyboard() {
-    link_.reset();
+    own_link_.reset();
     xkb_state_unref(state_);
     xkb_keymap_unref(keymap_);
     xkb_context_unref(context_);

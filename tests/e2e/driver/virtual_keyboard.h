@@ -13,11 +13,13 @@
 
 namespace e2e {
 
-// A keyboard of a wlroots compositor's seat that the driver presses: the keyboard helper
-// (wlr_virtual_keyboard) keeps one virtual keyboard for the whole run, so that its keymap arrives
-// once, and hands on each key. The keymap is a layout's, compiled from its name by xkbcommon;
-// the modifiers that the keys give are worked out here with xkbcommon's state, as a
-// compositor does for a real keyboard, since a virtual keyboard's keys do not change them.
+// A keyboard of a compositor's seat that the driver presses: a keyboard helper keeps one device
+// for the whole run and hands on each key (wlr_virtual_keyboard, whose keymap arrives once; the
+// remote input of mutter and kwin, whose keymap is the compositor's own, of the same layout).
+// The keymap is a layout's, compiled from its name by xkbcommon, which finds each character's
+// key; the modifiers that the keys give are worked out here with xkbcommon's state, as a
+// compositor does for a real keyboard, since a wlroots virtual keyboard's keys do not change
+// them (the helpers whose compositor follows the keys itself drop them).
 class VirtualKeyboard {
 public:
     // The helper, run as `argv` (its program and the user it runs as) with `environment`, with
@@ -27,6 +29,9 @@ public:
                     const std::vector<std::string>& argv,
                     const std::vector<std::string>& environment,
                     const std::filesystem::path& stderr_file);
+    // The keys of `layout` through a helper already running whose compositor has the keyboard,
+    // on `link`, which must outlive the keyboard.
+    VirtualKeyboard(const std::string& layout, HelperLink& link);
     ~VirtualKeyboard();
     VirtualKeyboard(const VirtualKeyboard&) = delete;
     VirtualKeyboard& operator=(const VirtualKeyboard&) = delete;
@@ -60,11 +65,15 @@ private:
     void press(xkb_keycode_t key, bool down);
     void send();
 
+    // The layout's keymap and the state the keys give, before a helper is linked.
+    explicit VirtualKeyboard(const std::string& layout);
+
     xkb_context* context_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
-    std::optional<HelperLink> link_;  // Made once the keymap's file is written.
-    std::string requests_;            // Lines not yet sent.
+    std::optional<HelperLink> own_link_;  // Made once the keymap's file is written.
+    HelperLink* link_ = nullptr;          // The keyboard's helper: its own, or another's.
+    std::string requests_;                // Lines not yet sent.
 };
 
 }  // namespace e2e

@@ -25,7 +25,7 @@
 #include <string_view>
 
 #include "fake-input-client-protocol.h"
-#include "virtual_device.h"
+#include "wlr_virtual_device.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <stdexcept>
 
+#include "tests/e2e/driver/copied_screen.h"
 #include "tests/e2e/driver/data_control.h"
 #include "tests/e2e/driver/drawn_box.h"
-#include "tests/e2e/driver/screen_copy.h"
-#include "tests/e2e/driver/wlr_input.h"
+#include "tests/e2e/driver/seat_input.h"
 
 namespace e2e {
 
@@ -25,35 +25,6 @@ std::string title_criterion(const std::string& title) {
     }
     return "title=\"" + pattern + "$\"";
 }
-
-// sway's output through its screen copies; a wait sleeps on the copies' socket and sway's
-// window events, and looks again after each.
-class SwayScreen : public OutputScreen {
-public:
-    SwayScreen(int factor, ScreenCopy& copy, SwayIpc& window_events)
-        : OutputScreen(factor), copy_(copy), window_events_(window_events) {}
-
-    const Image& capture() override { return copy_.screen(); }
-
-    bool await(const std::function<bool()>& done, Clock::time_point deadline,
-               const std::vector<int>& ends) override {
-        std::vector<int> fds = {copy_.fd(), window_events_.fd()};
-        fds.insert(fds.end(), ends.begin(), ends.end());
-        for (;;) {
-            // One look for each new copy of the screen, or change of the windows.
-            copy_.take();
-            window_events_.drain();
-            if (done()) return true;
-            for (const int fd : ends)
-                if (readable_now(fd)) return done();
-            if (!wait_readable(fds, deadline) && Clock::now() >= deadline) return done();
-        }
-    }
-
-private:
-    ScreenCopy& copy_;
-    SwayIpc& window_events_;
-};
 
 }  // namespace
 
@@ -80,13 +51,15 @@ public:
                 "; the pointer: " + log("pointer.log") + "; the screen: " + log("screen.log") +
                 "; sway: " + sway_->log());
         }
-        screen_.emplace(setup.options.factor, *copy_, sway_->window_events());
+        // A wait also wakes for sway's window events.
+        screen_.emplace(setup.options.factor, *copy_, std::vector{sway_->window_events().fd()},
+                        [this] { sway_->window_events().drain(); });
         clipboard_.emplace(user_, environment, sway_->runtime() / "clipboard", setup.scratch);
         box_.emplace(*this);
     }
 
     Sway& sway() { return *sway_; }
-    SwayScreen& output() { return *screen_; }
+    CopiedScreen& output() { return *screen_; }
 
     Screen& screen() override { return *screen_; }
     Input& input() override { return *input_; }
@@ -204,9 +177,9 @@ public:
 private:
     RunUser user_;
     std::optional<Sway> sway_;
-    std::optional<WlrInput> input_;
+    std::optional<SeatInput> input_;
     std::optional<ScreenCopy> copy_;
-    std::optional<SwayScreen> screen_;
+    std::optional<CopiedScreen> screen_;
     std::optional<DataControlClipboard> clipboard_;
     std::optional<Box> box_;
 };

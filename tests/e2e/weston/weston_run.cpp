@@ -132,6 +132,7 @@ public:
     Input& input() override { return *input_; }
     Clipboard& clipboard() override { return *this; }
     Frame& frame() override { return *frame_; }
+    OwnBarFrame* own_bar() override { return &*frame_; }
     std::vector<std::string> environment() const override { return weston_->client_environment(); }
     // weston runs in the X server, where the desktop's own screen reader runs too.
     std::string x_display() const override { return server_.display(); }
