@@ -52,6 +52,11 @@ private:
 
 using testing_support::TempFolder;
 
+// A Unix stream socket listening at `path`, on a descriptor that stays open across an exec: for
+// a server that takes its socket listening from the one that starts it, so that its clients may
+// connect at once (a socket's file is there a moment before its server listens on it).
+int listening_socket(const std::filesystem::path& path);
+
 std::string read_file(const std::filesystem::path& file);
 // The names of the entries of a folder, sorted.
 std::vector<std::string> entries(const std::filesystem::path& folder);

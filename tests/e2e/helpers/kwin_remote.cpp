@@ -3,11 +3,10 @@
 // headless: one fake input device of kwin's (org_kde_kwin_fake_input, version 4 for keys) for
 // the whole run. kwin makes the device for this client's connection and ends it with it.
 //   kwin_remote FD
-// waits until kwin is on the session bus (its Wayland display takes clients by then: a socket's
-// file is there before it listens), authenticates the device, waits until the seat of the Wayland
-// display of WAYLAND_DISPLAY has the device's keyboard and pointer, and sends "ready" on FD (a
-// sequenced-packet socket). Each message from the driver then holds lines, each one request, sent
-// to kwin in order:
+// authenticates the device, waits until the seat of the Wayland display of WAYLAND_DISPLAY (whose
+// socket listens before kwin starts: the driver hands it over) has the device's keyboard and
+// pointer, and sends "ready" on FD (a sequenced-packet socket). Each message from the driver then
+// holds lines, each one request, sent to kwin in order:
 //   key CODE 1|0                 the key with that evdev code pressed or released
 //   modifiers D L K G            taken and dropped: kwin's own keyboard state follows the keys
 //   move X Y WIDTH HEIGHT        the pointer to (X, Y) of an area of WIDTH by HEIGHT that stands
@@ -15,7 +14,6 @@
 //   button CODE 1|0              the pointer's button with that evdev code pressed or released
 //   sync                         answered "synced" once kwin has had every request before
 // It ends when the driver closes FD, or with 1 when kwin goes away.
-#include <gio/gio.h>
 #include <wayland-client.h>
 
 #include <cstdio>
@@ -116,24 +114,6 @@ bool handle(const std::string& line, Remote& remote, wl_display* display, int dr
     return false;
 }
 
-void on_name_appeared(GDBusConnection*, const char*, const char*, gpointer data) {
-    *static_cast<bool*>(data) = true;
-}
-
-// Waits until kwin owns its name on the session bus; false when there is no bus.
-bool await_kwin() {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus) return false;
-    bool there = false;
-    const guint watch =
-        g_bus_watch_name_on_connection(bus, "org.kde.KWin", G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                       on_name_appeared, nullptr, &there, nullptr);
-    while (!there) g_main_context_iteration(nullptr, TRUE);
-    g_bus_unwatch_name(watch);
-    g_object_unref(bus);
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,10 +122,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int driver = std::atoi(argv[1]);
-    if (!await_kwin()) {
-        std::fprintf(stderr, "kwin_remote: no session bus\n");
-        return 1;
-    }
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         std::fprintf(stderr, "kwin_remote: no compositor\n");

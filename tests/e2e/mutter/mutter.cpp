@@ -1,41 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/mutter/mutter.h"
 
-#include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
-#include <system_error>
 
 namespace e2e {
-
-namespace {
-
-// A Unix socket listening at `path`, open across an exec.
-int listening_socket(const std::filesystem::path& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string name = path.string();
-    if (name.size() >= sizeof address.sun_path) throw std::runtime_error("too long: " + name);
-    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 16) != 0) {
-        const int error = errno;
-        if (fd >= 0) ::close(fd);
-        throw std::system_error(error, std::generic_category(), "listen on " + name);
-    }
-    const int kept = ::fcntl(fd, F_DUPFD, 3);
-    ::close(fd);
-    return kept;
-}
-
-}  // namespace
 
 Mutter::Mutter(const SessionBus& session, const std::string& layout)
     : session_(session), system_bus_(session.user()) {
