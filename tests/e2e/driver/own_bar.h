@@ -10,7 +10,7 @@
 namespace e2e {
 
 // The title bar that the program draws above its window's picture, and above its box's, where
-// the compositor draws no frames (weston; GNOME's compositor draws none either): one row of
+// the compositor draws no frames (weston, GNOME's mutter): one row of
 // cells, its close button the last three of them. The pointer over that button lights it red.
 class OwnBar {
 public:
@@ -45,6 +45,8 @@ public:
 
     OwnBar& bar() { return bar_; }
     DrawnBox& box() { return box_; }
+    // The output the bars show on.
+    OutputScreen& screen() { return screen_; }
 
     void close(ProgramRun& run) override;
     // Nothing asks a Wayland client to draw its window again but an event for it: the pointer

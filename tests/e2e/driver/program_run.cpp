@@ -73,6 +73,17 @@ std::string ProgramRun::errors() const {
     return read_file(scratch() / "stderr");
 }
 
+bool ProgramRun::await_errors(const std::function<bool(const std::string& errors)>& done) {
+    FolderWatch written(scratch(), true);
+    const auto deadline = deadline_after();
+    while (!done(errors())) {
+        if (!program_.running() || !wait_readable({written.fd(), program_.exit_fd()}, deadline))
+            return done(errors());
+        written.drain();
+    }
+    return true;
+}
+
 std::string ProgramRun::cell_shows(int row, int column, const testing_support::FontGlyph& glyph,
                                    std::uint32_t ink) {
     const Image picture = shown();

@@ -215,6 +215,10 @@ public:
     // renderer under test draws it): empty, or what the cell shows instead.
     std::string cell_shows(int row, int column, const testing_support::FontGlyph& glyph,
                            std::uint32_t ink);
+    // Waits until the program's standard error (its protocol trace, in a Wayland run started
+    // with WAYLAND_DEBUG=client) satisfies `done`, looking again each time the program writes
+    // it; false when the program ended or the patience ran out first.
+    bool await_errors(const std::function<bool(const std::string& errors)>& done);
     // Descriptors whose readiness ends every wait: the program's end, its desktop's.
     std::vector<int> ends();
 

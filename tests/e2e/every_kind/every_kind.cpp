@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Linux, EveryKindWithPrimary,
                          testing::ValuesIn(kinds_with(Program::linux_program,
                                                       {.primary_selection = true})),
                          kind_label);
+INSTANTIATE_TEST_SUITE_P(Linux, EveryKindWithOwnBar,
+                         testing::ValuesIn(kinds_with(Program::linux_program, {.own_bar = true})),
+                         kind_label);
 INSTANTIATE_TEST_SUITE_P(Linux, EveryLinuxKind,
                          testing::ValuesIn(kinds_with(Program::linux_program, {.reader = true})),
                          kind_label);
@@ -79,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, StopDuringAQuestion,
                          testing::ValuesIn(stops_of(Program::windows_program)), stop_label);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryKind);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryKindWithPrimary);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryKindWithOwnBar);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryLinuxKind);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryKindWithOrca);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StopDuringAQuestion);

@@ -32,6 +32,11 @@ std::string kind_label(const testing::TestParamInfo<Kind>& info);
 // the Wayland compositors (weston 10 offers none, and Wine bridges only the clipboard).
 class EveryKindWithPrimary : public EveryKind {};
 
+// The scenarios of the kinds whose compositor draws no frames, where the program draws its own
+// title bar (weston, GNOME's mutter); own_bar_test.cpp has those that also take a factor or an
+// action of the bar.
+class EveryKindWithOwnBar : public EveryKind {};
+
 // The scenarios of the kinds with the Linux program's view for screen readers, read through
 // AT-SPI (the .exe's reader has its own scenarios under tests/e2e/wine).
 class EveryLinuxKind : public EveryKind {};

@@ -4,25 +4,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <stdexcept>
 
 namespace e2e {
 
-Mutter::Mutter(const SessionBus& session, const std::string& layout)
+Mutter::Mutter(const SessionBus& session, const std::string& layout, int scale)
     : session_(session), system_bus_(session.user()) {
     ::chmod(runtime_.path().c_str(), 0700);
     for (const char* folder : {"config", "cache", "data"})
         std::filesystem::create_directory(home_.path() / folder);
-    std::vector<std::string> environment = {
-        "XDG_RUNTIME_DIR=" + runtime_.path().string(),
-        "DBUS_SESSION_BUS_ADDRESS=" + session.address(),
-        "DBUS_SYSTEM_BUS_ADDRESS=" + system_bus_.address(),
-        // No dconf in anybody's home: the settings' defaults, in memory.
-        "GSETTINGS_BACKEND=memory", "XDG_CONFIG_HOME=" + (home_.path() / "config").string(),
-        // Mesa's shader cache too.
-        "XDG_CACHE_HOME=" + (home_.path() / "cache").string(),
-        "XDG_DATA_HOME=" + (home_.path() / "data").string(), "DISPLAY", "WAYLAND_DISPLAY",
-        "WAYLAND_SOCKET"};
+    // GLib's key file of settings, in the run's own folder: the desktop's scaling factor, which
+    // mutter takes for every monitor's scale.
+    const std::filesystem::path settings = home_.path() / "config" / "glib-2.0" / "settings";
+    std::filesystem::create_directories(settings);
+    std::ofstream(settings / "keyfile")
+        << "[org/gnome/desktop/interface]\nscaling-factor=uint32 " << scale << "\n";
+    std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime_.path().string(),
+                                            "DBUS_SESSION_BUS_ADDRESS=" + session.address(),
+                                            "DBUS_SYSTEM_BUS_ADDRESS=" + system_bus_.address(),
+                                            // No dconf in anybody's home.
+                                            "GSETTINGS_BACKEND=keyfile",
+                                            "XDG_CONFIG_HOME=" + (home_.path() / "config").string(),
+                                            // Mesa's shader cache too.
+                                            "XDG_CACHE_HOME=" + (home_.path() / "cache").string(),
+                                            "XDG_DATA_HOME=" + (home_.path() / "data").string(),
+                                            "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
 
     // The keyboard's layout, where mutter asks for the system's.
     locale_.emplace(std::vector<std::string>{LOCALE_SERVICE},

@@ -16,11 +16,13 @@ namespace e2e {
 // fixed size, on the run's session bus. What it needs beside: a system bus of its own, where
 // the locale service (helpers/locale_service) names the run's keyboard layout, from which mutter
 // takes its keymap without GNOME's shell; a PipeWire daemon, which its screen casts go to; a
-// runtime folder and XDG folders of its own, and settings in memory (no dconf in a home).
+// runtime folder and XDG folders of its own, and settings of its own there (no dconf in a home),
+// where the desktop's scaling factor is the monitor's scale.
 class Mutter {
 public:
-    // `session` is the run's session bus; `layout` the keyboard's ("us" when empty).
-    Mutter(const SessionBus& session, const std::string& layout);
+    // `session` is the run's session bus; `layout` the keyboard's ("us" when empty); `scale`
+    // the monitor's, a whole one.
+    Mutter(const SessionBus& session, const std::string& layout, int scale);
     ~Mutter();
     Mutter(const Mutter&) = delete;
     Mutter& operator=(const Mutter&) = delete;
@@ -32,7 +34,7 @@ public:
     Child& pipewire() { return pipewire_; }
     std::string log() const;
 
-    // The monitor's size in pixels.
+    // The monitor's size in mutter's units.
     static constexpr int width = 1280;
     static constexpr int height = 1024;
     static inline const std::string socket_name = "wayland-test";

@@ -18,8 +18,7 @@ class MutterDesktop : public Desktop {
 public:
     explicit MutterDesktop(const RunSetup& setup) {
         if (!setup.bus) throw std::logic_error("mutter's run has no session bus");
-        if (setup.options.factor != 1) throw std::logic_error("mutter's monitor has scale 1");
-        mutter_.emplace(*setup.bus, setup.options.layout);
+        mutter_.emplace(*setup.bus, setup.options.layout, setup.options.factor);
         std::vector<std::string> environment = mutter_->client_environment();
         const std::vector<std::string> bus = setup.bus->environment();
         environment.insert(environment.end(), bus.begin(), bus.end());
@@ -35,7 +34,7 @@ public:
                 std::string(error.what()) + "; the remote: " + log("remote.log") +
                 "; the screen: " + log("screen.log") + "; mutter: " + mutter_->log());
         }
-        screen_.emplace(1, *copy_);
+        screen_.emplace(setup.options.factor, *copy_);
         input_.emplace(setup.options.layout.empty() ? "us" : setup.options.layout, remote_->link(),
                        [this]() -> const Image& { return copy_->screen(); });
         frame_.emplace(*screen_, *input_);

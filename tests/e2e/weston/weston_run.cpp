@@ -217,24 +217,9 @@ Window WestonRun::screen() {
     return weston_desktop().window();
 }
 
-std::optional<Point> WestonRun::place() {
-    return weston_desktop().output().last_place();
-}
-
-std::string WestonRun::await_frame_drawn() {
-    if (!place()) return "the window was never found";
-    return await_frame_drawn(*place(), console::picture_width);
-}
-
 std::string WestonRun::await_frame_drawn(Point picture, int width) {
     return weston_desktop().own_frame().bar().await_drawn(picture, width / console::cell_width,
                                                           ends());
-}
-
-void WestonRun::click_window() {
-    const Point picture = weston_desktop().output().place();
-    click_at(picture.x + console::picture_width * factor() / 2,
-             picture.y + console::picture_height * factor() / 2);
 }
 
 void WestonRun::expose_screen() {
@@ -250,39 +235,6 @@ std::string WestonRun::answer_box(const console::MessageBox& box, BoxReply reply
 
 std::optional<Point> WestonRun::await_box(const console::MessageBox& box) {
     return weston_desktop().own_frame().box().await(box, *this);
-}
-
-void WestonRun::point_at(int x, int y) {
-    desktop().input().move({x, y});
-}
-
-void WestonRun::click_at(int x, int y, int button) {
-    desktop().input().click({x, y}, button);
-}
-
-void WestonRun::press_at(int x, int y) {
-    desktop().input().move({x, y});
-    desktop().input().button(1, true);
-}
-
-void WestonRun::release_button() {
-    desktop().input().button(1, false);
-    desktop().input().gesture_done();
-}
-
-Point WestonRun::bar_cell(int column) {
-    return weston_desktop().own_frame().bar().cell(weston_desktop().output().place(), column);
-}
-
-bool WestonRun::await_errors(const std::function<bool(const std::string& errors)>& done) {
-    FolderWatch written(scratch(), true);
-    const auto deadline = deadline_after();
-    while (!done(errors())) {
-        if (!process().running() || !wait_readable({written.fd(), process().exit_fd()}, deadline))
-            return done(errors());
-        written.drain();
-    }
-    return true;
 }
 
 }  // namespace e2e
