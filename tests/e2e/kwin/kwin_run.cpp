@@ -71,7 +71,7 @@ std::vector<KwinWindow> kwin_windows(const std::string& notes) {
 // data control, and kwin's own frames and scripting.
 class KwinDesktop : public Desktop, public Frame {
 public:
-    KwinDesktop(const RunSetup& setup, double scale) : factor_(static_cast<int>(scale)) {
+    KwinDesktop(const RunSetup& setup, double scale) : factor_(setup.options.factor) {
         if (!setup.bus) throw std::logic_error("kwin's run has no session bus");
         const std::string layout = setup.options.layout.empty() ? "us" : setup.options.layout;
         kwin_.emplace(*setup.bus, KwinOptions{.scale = scale, .layout = layout});

@@ -47,7 +47,7 @@ std::vector<KwinWindow> kwin_windows(const std::string& notes);
 class KwinRun : public ProgramRun {
 public:
     explicit KwinRun(const RunOptions& options = {});
-    // At a scale of its own (1.25, 1.5), at which the picture's factor is the scale's whole part.
+    // At a scale of its own (1.25, 1.5), the picture expected at the options' factor.
     KwinRun(const RunOptions& options, double scale);
 
     Kwin& kwin();
