@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <systemd/sd-bus.h>
 #include <termios.h>
 #include <unistd.h>
@@ -169,6 +170,14 @@ void OrcaSession::set_accessibility(bool on) {
 
 void OrcaSession::start_reader() {
     const std::filesystem::path home = folder_.path();
+    // Orca ends any other Orca of its user's, as a desktop runs one: every session on this
+    // machine waits its turn, whichever test run it belongs to.
+    const std::filesystem::path lock =
+        std::filesystem::temp_directory_path() /
+        ("personal-page-orca-" + std::to_string(::geteuid()) + ".lock");
+    reader_lock_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (reader_lock_ < 0 || ::flock(reader_lock_, LOCK_EX) != 0)
+        throw std::system_error(errno, std::generic_category(), "the reader's turn");
     // The log's terminal, raw, so that every byte Orca writes comes through as it is.
     log_terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (log_terminal_ < 0 || ::grantpt(log_terminal_) != 0 || ::unlockpt(log_terminal_) != 0)
@@ -298,7 +307,7 @@ void OrcaSession::stop_reader() {
         orca_.wait_exit();
     }
     if (reader_.joinable()) reader_.join();
-    for (int* fd : {&log_terminal_, &log_writer_}) {
+    for (int* fd : {&log_terminal_, &log_writer_, &reader_lock_}) {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;
     }

@@ -28,7 +28,8 @@ std::vector<Utterance> utterances_of(const std::string& log);
 // whose activated accessibility bus and registry take the test's X display (the registry takes
 // the display from its environment, and without it the reader hears no program's keys), the
 // desktop's accessibility on, a home of its own, and Orca writing a debug log, which names each
-// utterance. The log goes to a terminal of the session's own (a pseudo-terminal), which makes
+// utterance. Orca ends any other Orca of its user's: sessions take turns, machine-wide. The log
+// goes to a terminal of the session's own (a pseudo-terminal), which makes
 // Orca write it line by line, as it speaks: a test waits for what Orca says, as a user listens
 // before the next key, and every wait ends on a line of the log.
 class OrcaSession {
@@ -65,6 +66,7 @@ private:
     Child bus_;
     std::string address_;
     Child orca_;
+    int reader_lock_ = -1;   // Held while Orca runs: one Orca of a user's at a time, machine-wide.
     int log_terminal_ = -1;  // The pseudo-terminal's side the log is read from.
     int log_writer_ = -1;    // Its other side, held open so that Orca's closing it ends nothing.
     std::thread reader_;

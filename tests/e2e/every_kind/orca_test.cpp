@@ -219,5 +219,29 @@ TEST_P(EveryKindWithOrca, AReaderStartedWhileTheProgramRunsHearsTheWindowAndTheQ
     EXPECT_EQ(0, run->exit_code()) << run->errors();
 }
 
+TEST_P(EveryKindWithOrca, AReaderHearsAWindowThatHadTheKeyboardBeforeTheProgramRegistered) {
+    // Given Orca running, the desktop's accessibility off, and the program asking its first
+    // question with the keyboard on its window
+    std::unique_ptr<OrcaSession> orca;
+    auto run = start({.before_program = [&orca](const std::string& display) {
+        orca = std::make_unique<OrcaSession>(display);
+        orca->start_reader();
+        return orca->environment();
+    }});
+    ASSERT_EQ("", run->await_question(0));
+
+    // When accessibility comes on, and the program registers with the keyboard already there
+    orca->set_accessibility(true);
+
+    // Then it says so as a window just activated does, and the reader hears the window and the
+    // question, and a letter typed
+    ASSERT_EQ("", orca->await_said("Untitled frame"));
+    ASSERT_EQ("", orca->await_said(spoken(0)));
+    ASSERT_EQ("", run->type_answer("x"));
+    ASSERT_EQ("", orca->await_said("x", true));
+    run->close();
+    EXPECT_EQ(0, run->exit_code()) << run->errors();
+}
+
 }  // namespace
 }  // namespace e2e

@@ -111,6 +111,8 @@ TEST_P(EveryLinuxKind, TheReadersViewOfTheProgramFollowsTheDesktopsSetting) {
     EXPECT_EQ(std::vector<std::string>{}, reader.tree());
     ASSERT_EQ("enabled", reader.ask("enable"));
     EXPECT_EQ("app", reader.ask("await-app"));
+    // and, having the keyboard when it came, it said so as a window just activated does
+    EXPECT_NE("", reader.await_event("window:activate", run->process().exit_fd()));
     ASSERT_EQ("disabled", reader.ask("disable"));
     EXPECT_EQ("gone", reader.ask("await-gone"));
     ASSERT_EQ("", run->type_answer("x"));

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "support/skip.h"
-#include "tests/e2e/wine/wine_run.h"
 #include "tests/e2e/wine/standard_user/standard_user.h"
+#include "tests/e2e/wine/wine_run.h"
 
 namespace e2e {
 namespace {
