@@ -193,8 +193,12 @@ int main(int argc, char** argv) {
     try {
         const bool sweep = argc > 1 && std::string_view(argv[1]) == "--sweep";
         const Plan plan = sweep ? sweep_plan() : usual_plan();
-        e2e::XServer server;
+        // Room for the three windows side by side, none of them partly off the screen.
+        e2e::XServer server(1400, 1024);
         e2e::XSession x(server.display());
+        // A key whose echo never comes is held until the bench gives up on it: it must not
+        // repeat meanwhile.
+        XAutoRepeatOff(x.display());
         const std::string program = bench::program_under_test();
         const bench::Lines lines = bench::typed_lines(7, plan.line_length);
         const Subject ours = bench::our_program(program, lines);

@@ -122,9 +122,11 @@ bool type_strokes(e2e::XSession& x, Window window, const Line& line, std::size_t
         std::this_thread::sleep_for(pause_of(pace));
         drop_arrived(display);
         const auto pressed = Clock::now();
-        tap(display, static_cast<KeySym>(stroke.character));
+        key_down(display, static_cast<KeySym>(stroke.character));
         Patch now;
         const auto shown = wait_damage(display, window, damage, stroke, before, pressed + 1s, now);
+        // A finger leaves the key well after its echo: the release is no part of it.
+        key_up(display, static_cast<KeySym>(stroke.character));
         if (!shown) {
             ++typing.missed;
             continue;
