@@ -60,6 +60,11 @@ void Console::run(const std::function<void(Console&)>& program) {
         }
     } catch (const ProgramStop&) {
     }
+    {
+        // From here on the thread may be gone whenever the window thread looks.
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        program_left_ = true;
+    }
     files_.close_all();
     host_.program_ended();
 }
@@ -75,6 +80,29 @@ void Console::wake() {
     wake_.notify_all();
 }
 
+void Console::hand_over_key() {
+    bool step_aside = false;
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        clock_.changed();
+        // Only a waiting program thread is moved: a running one would have to be migrated
+        // while this thread waits, and it takes the key without a wake-up anyway.
+        step_aside = taking_key_ && keep_program_here();
+    }
+    wake_.notify_all();
+    // The program thread is ready on this processor: it runs now and echoes the key, instead
+    // of after whatever else this thread does before it sleeps.
+    if (step_aside) std::this_thread::yield();
+}
+
+bool Console::keep_program_here() {
+    const std::optional<processors::Number> here = processors::current();
+    if (!here || program_left_ || !program_thread_.joinable()) return false;
+    if (program_processor_ != here)
+        program_processor_ = processors::keep_on(program_thread_, *here) ? here : std::nullopt;
+    return program_processor_.has_value();
+}
+
 bool Console::press_key(Key key) {
     // A key after Pause only resumes, and is itself discarded.
     if (paused_.exchange(false)) {
@@ -85,7 +113,7 @@ bool Console::press_key(Key key) {
     if (!kept && reading_) kept = wait_for_room(key);
     LATENCY_PROBE(key_buffered);
     key_downs_.fetch_add(1);
-    wake();
+    hand_over_key();
     return kept;
 }
 
@@ -205,10 +233,12 @@ Key Console::take_key() {
             room_.notify_one();
             return *key;
         }
+        taking_key_ = true;
         clock_.wait(wake_, lock, std::nullopt, [this] {
             return stop_ || !keys_.empty() ||
                    (!pastes_.empty() && reading_ && pastes_.front().answer <= answers_begun_);
         });
+        taking_key_ = false;
         LATENCY_PROBE(program_awake);
     }
 }
