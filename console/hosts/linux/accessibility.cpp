@@ -779,6 +779,9 @@ void Accessibility::Core::connect() {
         a11y_ = nullptr;
         return;
     }
+    // The screen's text as it is now, from which the changes a reader hears of start.
+    text_ = reader_text(screen_, windows_1252_page());
+    caret_ = caret_offset(screen_, windows_1252_page());
     const char* prefix = "/org/a11y/atspi/accessible";
     sd_bus_add_fallback_vtable(a11y_, nullptr, prefix, accessible_interface, accessible_vtable,
                                &Core::find, this);
@@ -1100,6 +1103,9 @@ void Accessibility::Core::emit_children_changed(const char* kind, int index,
 
 void Accessibility::Core::screen_shown(const TextScreen& screen) {
     screen_ = screen;
+    // Without the accessibility bus no reader reads the text or hears of its changes: the text
+    // is made from the screen when the bus comes, and an echo costs nothing more meanwhile.
+    if (!a11y_) return;
     const std::u32string text = reader_text(screen, windows_1252_page());
     const std::optional<std::size_t> caret = caret_offset(screen, windows_1252_page());
     const std::optional<TextChange> change = text_change(text_, text);
