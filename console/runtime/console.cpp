@@ -14,6 +14,11 @@ namespace {
 // The allocation numbers of the "Out of memory" boxes.
 constexpr unsigned allocation_elsewhere = 18;
 
+// The keys handed over as any wake-up is after one that the program thread took late, before
+// the hand-over is tried again: on a machine that stays busy one key in so many pays for the
+// try.
+constexpr int keys_after_a_late_hand_over = 32;
+
 // Marks the program thread as waiting (a timed wait, a box) for as long as it lives.
 struct Waiting {
     explicit Waiting(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
@@ -85,9 +90,15 @@ void Console::hand_over_key() {
     {
         std::lock_guard<std::mutex> lock(wake_mutex_);
         clock_.changed();
-        // Only a waiting program thread is moved: a running one would have to be migrated
-        // while this thread waits, and it takes the key without a wake-up anyway.
-        step_aside = taking_key_ && keep_program_here();
+        if (std::exchange(taken_late_, false)) stand_back();
+        if (keys_held_back_ > 0) {
+            --keys_held_back_;
+        } else if (taking_key_) {
+            // Only a waiting program thread is moved: a running one would have to be migrated
+            // while this thread waits, and it takes the key without a wake-up anyway.
+            step_aside = keep_program_here();
+            if (step_aside) handed_over_at_ = std::chrono::steady_clock::now();
+        }
     }
     wake_.notify_all();
     // The program thread is ready on this processor: it runs now and echoes the key, instead
@@ -101,6 +112,13 @@ bool Console::keep_program_here() {
     if (program_processor_ != here)
         program_processor_ = processors::keep_on(program_thread_, *here) ? here : std::nullopt;
     return program_processor_.has_value();
+}
+
+void Console::stand_back() {
+    if (program_processor_ && !program_left_ && program_thread_.joinable())
+        processors::let_anywhere(program_thread_);
+    program_processor_.reset();
+    keys_held_back_ = keys_after_a_late_hand_over;
 }
 
 bool Console::press_key(Key key) {
@@ -240,6 +258,10 @@ Key Console::take_key() {
         });
         taking_key_ = false;
         LATENCY_PROBE(program_awake);
+        if (handed_over_at_) {
+            taken_late_ = std::chrono::steady_clock::now() - *handed_over_at_ > hand_over_late_;
+            handed_over_at_.reset();
+        }
     }
 }
 

@@ -46,7 +46,10 @@ class ProgramThread;
 // so that the key wakes it on a processor that is awake rather than on an idle one that must
 // first be woken, and the window thread gives way to it there, so that it echoes at once and
 // its wake of the window thread finds that thread ready. The window thread itself is never
-// kept anywhere: the window system wakes it wherever the system sees fit.
+// kept anywhere: the window system wakes it wherever the system sees fit. A hand-over that
+// the program thread took late found the processor busy with other work (a loaded machine):
+// the program thread is let run anywhere again, and the next keys are handed over as any
+// wake-up is, before the hand-over is tried again.
 class Console final : private WindowSide {
 public:
     ~Console();
@@ -108,6 +111,9 @@ private:
     // Under wake_mutex_, on the window thread: keeps the program thread on the calling thread's
     // processor; false when it could not be kept there.
     bool keep_program_here();
+    // Under wake_mutex_, on the window thread: lets the program thread run anywhere for the
+    // next keys.
+    void stand_back();
     bool wait_for_room(Key key);
     // The next byte of a paste that belongs to the answer being read and whose turn has come;
     // drops pastes whose answer has ended. Under wake_mutex_.
@@ -147,11 +153,18 @@ private:
 
     std::mutex wake_mutex_;
     std::condition_variable wake_;
-    // Under wake_mutex_: the program thread waits for a key, or has left its program for good.
+    // Under wake_mutex_: the program thread waits for a key, or has left its program for good;
+    // when a key was last handed over, until the program thread took it, and whether it took
+    // it later than hand_over_late_ after.
     bool taking_key_ = false;
     bool program_left_ = false;
-    // The window thread's own: the processor the program thread is kept on.
+    std::optional<std::chrono::steady_clock::time_point> handed_over_at_;
+    bool taken_late_ = false;
+    std::chrono::nanoseconds hand_over_late_ = std::chrono::microseconds(250);
+    // The window thread's own: the processor the program thread is kept on, and how many keys
+    // are still handed over without it after a late one.
     std::optional<processors::Number> program_processor_;
+    int keys_held_back_ = 0;
     std::condition_variable room_;  // A slot of the key buffer was freed.
 
     mutable std::mutex published_mutex_;
@@ -176,6 +189,10 @@ public:
     void on_allocation(std::function<void(unsigned)> hook) {
         console_.allocation_hook_ = std::move(hook);
     }
+    // Before start: how long after a key's hand-over the program thread may take it before
+    // the processor counts as busy (a quarter of a millisecond; a test whose threads are slow
+    // for other reasons allows more).
+    void hand_over_late_after(std::chrono::nanoseconds late) { console_.hand_over_late_ = late; }
     void start(std::function<void(Console&)> program) { console_.start(std::move(program)); }
     void join() { console_.join(); }
     WindowSide& window() { return console_; }

@@ -19,5 +19,7 @@ std::optional<Number> current();
 // it (a processor this process may not use). `thread` is a running thread that does not end
 // meanwhile.
 bool keep_on(std::thread& thread, Number processor);
+// Lets `thread` run on every processor the calling thread may run on, as before keep_on.
+bool let_anywhere(std::thread& thread);
 
 }  // namespace console::processors

@@ -48,6 +48,8 @@ TEST(KeyHandOver, TheProgramThreadTakesEachKeyOnTheProcessorItWasPressedOn) {
     // Given a program that waits for keys and notes the processor it takes each one on
     TakenOn taken;
     TestRun run;
+    // However slowly a loaded machine's checked build wakes it, no hand-over counts as late.
+    run.hand_over_late_after(TestRun::patience);
     run.start([&taken](Console& c) {
         for (;;) {
             c.take_key();

@@ -20,4 +20,11 @@ bool keep_on(std::thread& thread, Number processor) {
     return ::pthread_setaffinity_np(thread.native_handle(), sizeof one, &one) == 0;
 }
 
+bool let_anywhere(std::thread& thread) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    return ::pthread_getaffinity_np(::pthread_self(), sizeof all, &all) == 0 &&
+           ::pthread_setaffinity_np(thread.native_handle(), sizeof all, &all) == 0;
+}
+
 }  // namespace console::processors
