@@ -90,20 +90,26 @@ void Console::hand_over_key() {
     {
         std::lock_guard<std::mutex> lock(wake_mutex_);
         clock_.changed();
-        if (std::exchange(taken_late_, false)) stand_back();
         if (keys_held_back_ > 0) {
             --keys_held_back_;
         } else if (taking_key_) {
             // Only a waiting program thread is moved: a running one would have to be migrated
             // while this thread waits, and it takes the key without a wake-up anyway.
             step_aside = keep_program_here();
-            if (step_aside) handed_over_at_ = std::chrono::steady_clock::now();
         }
     }
     wake_.notify_all();
+    if (!step_aside) return;
     // The program thread is ready on this processor: it runs now and echoes the key, instead
     // of after whatever else this thread does before it sleeps.
-    if (step_aside) std::this_thread::yield();
+    const auto stepped_aside = std::chrono::steady_clock::now();
+    std::this_thread::yield();
+    // Back this late, the processor had other work that came before this thread: a yield
+    // loses its turn to such work, where a wake-up would not.
+    if (std::chrono::steady_clock::now() - stepped_aside > hand_over_late_) {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        stand_back();
+    }
 }
 
 bool Console::keep_program_here() {
@@ -258,10 +264,6 @@ Key Console::take_key() {
         });
         taking_key_ = false;
         LATENCY_PROBE(program_awake);
-        if (handed_over_at_) {
-            taken_late_ = std::chrono::steady_clock::now() - *handed_over_at_ > hand_over_late_;
-            handed_over_at_.reset();
-        }
     }
 }
 

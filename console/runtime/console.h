@@ -46,10 +46,10 @@ class ProgramThread;
 // so that the key wakes it on a processor that is awake rather than on an idle one that must
 // first be woken, and the window thread gives way to it there, so that it echoes at once and
 // its wake of the window thread finds that thread ready. The window thread itself is never
-// kept anywhere: the window system wakes it wherever the system sees fit. A hand-over that
-// the program thread took late found the processor busy with other work (a loaded machine):
-// the program thread is let run anywhere again, and the next keys are handed over as any
-// wake-up is, before the hand-over is tried again.
+// kept anywhere: the window system wakes it wherever the system sees fit. A hand-over after
+// which the window thread got its processor back late found the processor busy with other
+// work (a loaded machine): the program thread is let run anywhere again, and the next keys
+// wake it as any wake-up does, before the hand-over is tried again.
 class Console final : private WindowSide {
 public:
     ~Console();
@@ -153,18 +153,15 @@ private:
 
     std::mutex wake_mutex_;
     std::condition_variable wake_;
-    // Under wake_mutex_: the program thread waits for a key, or has left its program for good;
-    // when a key was last handed over, until the program thread took it, and whether it took
-    // it later than hand_over_late_ after.
+    // Under wake_mutex_: the program thread waits for a key, or has left its program for good.
     bool taking_key_ = false;
     bool program_left_ = false;
-    std::optional<std::chrono::steady_clock::time_point> handed_over_at_;
-    bool taken_late_ = false;
-    std::chrono::nanoseconds hand_over_late_ = std::chrono::microseconds(250);
-    // The window thread's own: the processor the program thread is kept on, and how many keys
-    // are still handed over without it after a late one.
+    // The window thread's own: the processor the program thread is kept on, how many keys
+    // still wake it as any wake-up after a late hand-over, and how long after the hand-over
+    // the window thread's processor may come back before the hand-over counts as late.
     std::optional<processors::Number> program_processor_;
     int keys_held_back_ = 0;
+    std::chrono::nanoseconds hand_over_late_ = std::chrono::microseconds(500);
     std::condition_variable room_;  // A slot of the key buffer was freed.
 
     mutable std::mutex published_mutex_;
@@ -189,9 +186,9 @@ public:
     void on_allocation(std::function<void(unsigned)> hook) {
         console_.allocation_hook_ = std::move(hook);
     }
-    // Before start: how long after a key's hand-over the program thread may take it before
-    // the processor counts as busy (a quarter of a millisecond; a test whose threads are slow
-    // for other reasons allows more).
+    // Before start: how long after a key's hand-over the window thread may get its processor
+    // back before the processor counts as busy with other work (half a millisecond; a test
+    // whose threads are slow for other reasons allows more).
     void hand_over_late_after(std::chrono::nanoseconds late) { console_.hand_over_late_ = late; }
     void start(std::function<void(Console&)> program) { console_.start(std::move(program)); }
     void join() { console_.join(); }

@@ -41,8 +41,8 @@ public:
     }
     // Before start: the runtime's numbered allocation `allocation` finds memory exhausted.
     void fail_allocation(unsigned allocation);
-    // Before start: how long after a key's hand-over the program thread may take it before
-    // the processor counts as busy with other work.
+    // Before start: how long after a key's hand-over the window's thread may get its processor
+    // back before the processor counts as busy with other work.
     void hand_over_late_after(std::chrono::nanoseconds late) {
         console_->hand_over_late_after(late);
     }

@@ -48,29 +48,44 @@ private:
     std::vector<int> counts_;
 };
 
-TEST(KeyHandOverOnPosix, ALateHandOverLetsTheProgramThreadRunAnywhereForTheNextKeys) {
-    const int all = processors_allowed();
-    if (all < 2) GTEST_SKIP() << "one processor: nowhere else to run";
-    // Given a program thread that waits for keys, and every hand-over counting as late
+// The processors the program thread might run on as it took each of three keys, each pressed
+// while it waited for it, with hand-overs late after `late`.
+std::vector<int> allowed_at_three_keys(std::chrono::nanoseconds late) {
     Allowed allowed;
     TestRun run;
-    run.hand_over_late_after(std::chrono::nanoseconds(0));
+    run.hand_over_late_after(late);
     run.start([&allowed](Console& c) {
         for (;;) {
             c.take_key();
             allowed.note(processors_allowed());
         }
     });
-
-    // When three keys are pressed, each while the program waits for it
     for (int key = 0; key < 3; ++key) {
-        ASSERT_TRUE(run.clock().wait_until_parked()) << "the program never waited";
+        if (!run.clock().wait_until_parked()) return {};
         run.press(Key::byte('a'));
     }
+    return allowed.after(3);
+}
 
-    // Then the first was handed over on this thread's processor alone, and the ones after it
-    // found the program thread free to run anywhere
-    EXPECT_EQ(allowed.after(3), (std::vector<int>{1, all, all}));
+TEST(KeyHandOverOnPosix, AHandedOverKeyKeepsTheProgramThreadOnOneProcessor) {
+    if (processors_allowed() < 2) GTEST_SKIP() << "one processor: nowhere else to run";
+    // Given hand-overs that are never late
+    // When three keys are pressed, each while the program waits for it
+    const std::vector<int> allowed = allowed_at_three_keys(TestRun::patience);
+    // Then the program thread took each on one processor alone
+    EXPECT_EQ(allowed, (std::vector<int>{1, 1, 1}));
+}
+
+TEST(KeyHandOverOnPosix, ALateHandOverLetsTheProgramThreadRunAnywhereForTheNextKeys) {
+    const int all = processors_allowed();
+    if (all < 2) GTEST_SKIP() << "one processor: nowhere else to run";
+    // Given every hand-over counting as late
+    // When three keys are pressed, each while the program waits for it
+    const std::vector<int> allowed = allowed_at_three_keys(std::chrono::nanoseconds(0));
+    // Then the keys after the first found the program thread free to run anywhere
+    ASSERT_EQ(allowed.size(), 3U);
+    EXPECT_EQ(allowed[1], all);
+    EXPECT_EQ(allowed[2], all);
 }
 
 }  // namespace
