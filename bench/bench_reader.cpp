@@ -19,8 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int starts_each = 9;
-// Of the seven answers, 150 keys each, typed in a burst: the reader's cost beside the
-// program's own, which a person's pace would take ten times as long to show.
+// Of the seven answers, 150 keys each, typed in bursts of 3 ms between keys, the pace the
+// settings' figures were first measured at.
 constexpr std::size_t lines_typed = 2;
 
 struct Setting {
