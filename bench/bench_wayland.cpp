@@ -17,7 +17,7 @@
 #include "console/model/picture.h"
 #include "console/model/title_bar.h"
 #include "tests/e2e/driver/damage.h"
-#include "tests/e2e/driver/wayland_run.h"
+#include "tests/e2e/weston/weston.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ struct Sample {
 // One start: the compositor's output watched for its drawing, each damaged rectangle read back
 // as it is reported, timed when the damage was read; then the memory once the start-up is over
 // (the title's second has passed and the first question shows).
-std::optional<Sample> start_once(const Subject& subject, const e2e::Compositor& compositor,
+std::optional<Sample> start_once(const Subject& subject, const e2e::Weston& compositor,
                                  e2e::XSession& x, Window screen) {
     e2e::TempFolder folder;
     std::vector<std::string> environment = compositor.client_environment();
@@ -194,7 +194,7 @@ std::pair<std::size_t, std::size_t> key_and_commit(const std::string& text, std:
 // released once its commit is seen, as a finger leaves it after the echo, and the next comes a
 // pause of its pace after that. Ours waits out its title first.
 std::vector<std::vector<double>> echo_in_client(const Subject& subject,
-                                                const e2e::Compositor& compositor, e2e::XSession& x,
+                                                const e2e::Weston& compositor, e2e::XSession& x,
                                                 Window screen,
                                                 const std::vector<bench::Pace>& paces,
                                                 int keys_each) {
@@ -275,7 +275,7 @@ int main() {
         std::printf("load average %s\n", bench::load_average().c_str());
         e2e::XServer server(1024 + 64, 768 + 64);
         e2e::XSession x(server.display());
-        e2e::Compositor compositor(server.display(), {.width = 1024, .height = 768});
+        e2e::Weston compositor(server.display(), {.width = 1024, .height = 768});
         const Window screen = x.wait_window("Weston Compositor - screen0");
         // foot runs cat on its terminal, which waits for a line that never comes.
         const Subject subjects[] = {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/model/code_page.h"
 #include "console/model/text_screen.h"
@@ -18,6 +19,9 @@ std::u32string reader_text(const TextScreen& screen, const CodePage& page);
 
 // Where the caret is in that text: at the cursor while it shows; none otherwise.
 std::optional<std::size_t> caret_offset(const TextScreen& screen, const CodePage& page);
+// Where a reader finds the caret in the screen's reader text `text`: at the cursor while it
+// shows, otherwise at the end of the cursor's row, where printing goes on.
+std::size_t reader_caret(const TextScreen& screen, std::u32string_view text, const CodePage& page);
 
 // What changed from one reader text to the next, as a terminal tells its readers: the old
 // characters taken away at `at`, then the new ones put there. A typed letter is one insert at
@@ -31,5 +35,15 @@ struct TextChange {
 };
 // None when the texts are the same.
 std::optional<TextChange> text_change(std::u32string_view before, std::u32string_view after);
+
+// What changed from one screen's reader text to the next, row by row as a terminal tells it,
+// each change applied after the one before: a row's own change where it differs (a typed
+// letter one insert at the caret, a Backspace one delete before it, a new row's text one insert
+// at that row's start; the blank a row kept for the cursor goes on its own); a scroll of the
+// rows above the prompt row the rows that left at the top deleted, the new rows' line feeds
+// inserted at the bottom, then each new row's text; and where no row that shows anything is
+// left of the old screen (a cleared screen with new text on it), the old text deleted and the
+// new inserted.
+std::vector<TextChange> reader_changes(std::u32string_view before, std::u32string_view after);
 
 }  // namespace console

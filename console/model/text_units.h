@@ -38,4 +38,30 @@ struct TextCell {
 };
 TextCell cell_of_offset(std::u32string_view text, std::size_t at);
 
+// The same walks through one text, counting the characters they look at: a screen reader's
+// query is answered in work bounded by the screen, whatever it asks, and its tests count it.
+class TextWalk {
+public:
+    explicit TextWalk(std::u32string_view text) : text_(text) {}
+
+    std::u32string_view text() const { return text_; }
+    bool is_boundary(std::size_t at, TextUnit unit);
+    std::size_t next_boundary(std::size_t at, TextUnit unit);
+    std::size_t previous_boundary(std::size_t at, TextUnit unit);
+    TextSpan enclosing_unit(std::size_t at, TextUnit unit);
+    std::size_t offset_of_cell(int row, int column);
+    TextCell cell_of_offset(std::size_t at);
+    // The character at `at`, counted.
+    char32_t at(std::size_t offset) {
+        ++steps_;
+        return text_[offset];
+    }
+    // The characters looked at so far.
+    std::size_t steps() const { return steps_; }
+
+private:
+    std::u32string_view text_;
+    std::size_t steps_ = 0;
+};
+
 }  // namespace console

@@ -14,6 +14,8 @@
 namespace {
 
 using console::caret_offset;
+using console::reader_caret;
+using console::reader_changes;
 using console::reader_text;
 using console::text_change;
 using console::TextChange;
@@ -25,6 +27,22 @@ std::string describe(const std::optional<TextChange>& change) {
     if (!change) return "nothing";
     return "at " + std::to_string(change->at) + " delete \"" + utf8_of(change->deleted) +
            "\" insert \"" + utf8_of(change->inserted) + "\"";
+}
+
+std::string describe(const std::vector<TextChange>& changes) {
+    if (changes.empty()) return "nothing";
+    std::string out;
+    for (const TextChange& change : changes) out += (out.empty() ? "" : "; ") + describe(change);
+    return out;
+}
+
+// The text after each change in turn.
+std::u32string applied(std::u32string text, const std::vector<TextChange>& changes) {
+    for (const TextChange& change : changes) {
+        EXPECT_EQ(text.substr(change.at, change.deleted.size()), change.deleted);
+        text.replace(change.at, change.deleted.size(), change.inserted);
+    }
+    return text;
 }
 
 std::u32string text_of(const TextScreen& screen) {
@@ -43,15 +61,28 @@ TEST(ReaderText, IsTheRowsAsACopyGivesThemButTheCursorsRowKeepsItsBlanksUpToTheC
     EXPECT_EQ("Please enter your name (displayed at top of page):? " + std::string(24, '\n'),
               utf8_of(text));
     EXPECT_EQ(std::optional<std::size_t>(52), caret_offset(screen, windows_1252_page()));
+    EXPECT_EQ(52u, reader_caret(screen, text, windows_1252_page()));
 
-    // and without the cursor the blank goes, and there is no caret
+    // and without the cursor the blank goes, and there is no caret; a reader finds it at the
+    // end of the cursor's row, where printing goes on
     screen.show_cursor(false);
     EXPECT_EQ("Please enter your name (displayed at top of page):?" + std::string(24, '\n'),
               utf8_of(text_of(screen)));
     EXPECT_EQ(std::nullopt, caret_offset(screen, windows_1252_page()));
+    EXPECT_EQ(51u, reader_caret(screen, text_of(screen), windows_1252_page()));
 }
 
-TEST(ReaderText, EachChangeOfTheScreenIsADeleteThenAnInsertWhereItDiffers) {
+TEST(ReaderText, WithoutTheCursorAReaderFindsTheCaretAtTheEndOfTheCursorsRow) {
+    // Given two printed rows, the cursor on the third after a line end, then on the second
+    TextScreen screen;
+    screen.print("first", true);
+    screen.print("second", true);
+    EXPECT_EQ(13u, reader_caret(screen, text_of(screen), windows_1252_page()));
+    screen.locate(2, 3);
+    EXPECT_EQ(12u, reader_caret(screen, text_of(screen), windows_1252_page()));
+}
+
+TEST(ReaderText, EachChangeOfTheScreenIsARowsDeleteThenInsertWhereItDiffers) {
     // Each row: a question "Q? " read by the line input, keys typed before, then the keys (or
     // the program's printing) whose change a reader hears.
     struct Row {
@@ -74,6 +105,10 @@ TEST(ReaderText, EachChangeOfTheScreenIsADeleteThenAnInsertWhereItDiffers) {
          std::string(77, 'x') + "y", "\b", none, "at 81 delete \"y\" insert \"\""},
         {"Enter and the next question insert the question on the next row", "ab", "\r",
          [](TextScreen& s) { s.print("R? ", false); }, "at 6 delete \"\" insert \"R? \""},
+        {"after an empty answer the blank the cursor left goes on its own, and the next "
+         "question is the next row's alone",
+         "", "\r", [](TextScreen& s) { s.print("R? ", false); },
+         "at 2 delete \" \" insert \"\"; at 3 delete \"\" insert \"R? \""},
         {"a clear and a closing line delete the old text and insert the new", "ab", "",
          [](TextScreen& s) {
              s.show_cursor(false);
@@ -104,27 +139,50 @@ TEST(ReaderText, EachChangeOfTheScreenIsADeleteThenAnInsertWhereItDiffers) {
         const std::u32string before = text_of(screen);
         type(row.typed);
         row.then(screen);
-        EXPECT_EQ(row.expected, describe(text_change(before, text_of(screen)))) << row.what;
+        const std::vector<TextChange> changes = reader_changes(before, text_of(screen));
+        EXPECT_EQ(row.expected, describe(changes)) << row.what;
+        EXPECT_EQ(utf8_of(applied(before, changes)), utf8_of(text_of(screen))) << row.what;
     }
 }
 
-TEST(ReaderText, AScrollDeletesTheLostRowAndInsertsTheNewLastOne) {
-    // Given 24 full rows of answers, the cursor on the last one
-    TextScreen screen;
-    for (int row = 1; row <= 23; ++row) screen.print("row " + std::to_string(row), true);
-    screen.print("row 24", false);
-    const std::u32string before = text_of(screen);
+TEST(ReaderText, AScrollDeletesTheRowsThatLeftAndInsertsTheNewRowAtTheBottom) {
+    struct Row {
+        const char* what;
+        std::string last_row;  // Row 24 before, the cursor after it.
+        std::function<void(TextScreen&)> then;
+        std::string expected;
+    };
+    // Rows 1 to 23 are the text's first 152 characters; once "row 1" and its line feed left,
+    // row 24 starts where row 23 ended.
+    const Row rows[] = {
+        {"a letter typed past the last column", "row 24" + std::string(74, 'a'),
+         [](TextScreen& s) { s.print("b", false); },
+         "at 0 delete \"row 1\n\" insert \"\"; at 227 delete \"\" insert \"\n\"; at 227 delete "
+         "\"\" insert \"b\""},
+        {"the next question after Enter", "row 24",
+         [](TextScreen& s) {
+             s.end_line();
+             s.print("Q? ", false);
+         },
+         "at 0 delete \"row 1\n\" insert \"\"; at 153 delete \"\" insert \"\n\"; at 153 delete "
+         "\"\" insert \"Q? \""},
+    };
+    for (const Row& row : rows) {
+        // Given 24 rows, the cursor at the end of the last one
+        TextScreen screen;
+        for (int r = 1; r <= 23; ++r) screen.print("row " + std::to_string(r), true);
+        screen.print(row.last_row, false);
+        screen.show_cursor(true);
+        const std::u32string before = text_of(screen);
 
-    // When the line ends on row 24, which scrolls the rows up
-    screen.end_line();
-    screen.print("next", false);
+        // When the rows move up
+        row.then(screen);
 
-    // Then the change takes "row 1" away from the start and adds the new row at the end
-    const std::optional<TextChange> change = text_change(before, text_of(screen));
-    ASSERT_TRUE(change.has_value());
-    EXPECT_EQ(utf8_of(text_of(screen)),
-              utf8_of(std::u32string(before.substr(0, change->at)) + change->inserted +
-                      before.substr(change->at + change->deleted.size())));
+        // Then the changes are the lost row, the new row's line feed and its text
+        const std::vector<TextChange> changes = reader_changes(before, text_of(screen));
+        EXPECT_EQ(describe(changes), row.expected) << row.what;
+        EXPECT_EQ(utf8_of(applied(before, changes)), utf8_of(text_of(screen))) << row.what;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "console/model/code_page.h"
+#include "console/model/screen_text.h"
 
 namespace console::xkb {
 
@@ -241,6 +242,31 @@ std::optional<char32_t> Keyboard::typed(xkb_keysym_t symbol) {
     }
     xkb_compose_state_reset(compose_);
     return result;
+}
+
+linux_hosts::DeviceEvent Keyboard::device_event(xkb_keycode_t key, bool pressed,
+                                                std::uint32_t time) const {
+    linux_hosts::DeviceEvent event;
+    event.pressed = pressed;
+    event.keycode = static_cast<std::int32_t>(key);
+    event.time = static_cast<std::int32_t>(time == 0 ? 1 : time);
+    if (!state_) return event;
+    const xkb_keysym_t symbol = xkb_state_key_get_one_sym(state_, key);
+    event.keysym = static_cast<std::int32_t>(symbol);
+    // The real modifiers, the first eight, are X11's Shift, Lock, Control and Mod1 to Mod5.
+    event.modifiers = static_cast<std::int32_t>(
+        xkb_state_serialize_mods(state_, XKB_STATE_MODS_EFFECTIVE) & 0xFF);
+    const char32_t character = xkb_keysym_to_utf32(symbol);
+    const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+    event.is_text = character != 0 && !control;
+    if (event.is_text && character != U' ') {
+        event.text = utf8_of(std::u32string(1, character));
+    } else {
+        char name[64] = {};
+        xkb_keysym_get_name(symbol, name, sizeof name);
+        event.text = name;
+    }
+    return event;
 }
 
 bool Keyboard::repeats(xkb_keycode_t key) const {

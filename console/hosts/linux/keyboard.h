@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "console/hosts/linux/key_hand_over.h"
 #include "console/model/pc_keys.h"
 
 namespace console::xkb {
@@ -62,6 +63,13 @@ public:
     // the clipboard's keys act once however long they are held; a repeat gives nothing for
     // them.
     KeyDown key_down(xkb_keycode_t key, bool repeat = false);
+
+    // A key press or release as a screen reader's registry hears it, read in the keyboard's
+    // state as it is now (before the key's own change to it): the keysym, the modifiers, the
+    // character a printable key types or else the keysym's name; `time` is the event's (0 is
+    // made 1: the registry's listeners tell events apart by it).
+    linux_hosts::DeviceEvent device_event(xkb_keycode_t key, bool pressed,
+                                          std::uint32_t time) const;
 
     // Reads the compose table, which takes a few milliseconds: a host calls it once its window
     // shows, before the first key; a character key reads it otherwise.

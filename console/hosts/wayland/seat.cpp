@@ -8,6 +8,7 @@
 #include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "console/hosts/wayland/globals.h"
@@ -153,18 +154,20 @@ void Seat::on_leave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface
     self->listener_.keyboard_left(*self, left);
 }
 
-void Seat::on_key(void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32_t key,
-                  std::uint32_t state) {
+void Seat::on_key(void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t time,
+                  std::uint32_t key, std::uint32_t state) {
     auto* self = static_cast<Seat*>(data);
     const std::uint32_t keycode = key + xkb_offset;
     if (state == WL_KEYBOARD_KEY_STATE_PRESSED) self->input_serial_ = serial;
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
         self->repeat_.release(keycode);
+        if (self->keyboard_focus_ && self->keyboard_.has_keymap())
+            self->listener_.key_released(*self, keycode, time);
         return;
     }
     if (!self->keyboard_focus_ || !self->keyboard_.has_keymap()) return;
     const auto now = KeyRepeat::TimePoint::clock::now();
-    const bool may_repeat = self->listener_.key_pressed(*self, keycode, false);
+    const bool may_repeat = self->listener_.key_pressed(*self, keycode, false, time);
     if (may_repeat && self->keyboard_.repeats(keycode)) self->repeat_.press(keycode, now);
 }
 
@@ -184,7 +187,16 @@ void Seat::repeat_if_due(KeyRepeat::TimePoint now) {
     }
     const std::optional<std::uint32_t> key = repeat_.due(now);
     if (!key) return;
-    if (!listener_.key_pressed(*this, *key, true)) repeat_.stop();
+    // A repeat is a press of its own, at its own time on the clock the compositor's times
+    // count on.
+    const auto since =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    if (!listener_.key_pressed(*this, *key, true, static_cast<std::uint32_t>(since.count())))
+        repeat_.stop();
+}
+
+void Seat::stop_repeat(std::uint32_t keycode) {
+    repeat_.release(keycode);
 }
 
 void Seat::forget(wl_surface* surface) {

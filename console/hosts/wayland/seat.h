@@ -27,9 +27,12 @@ class SeatListener {
 public:
     virtual void keyboard_entered(Seat& seat, wl_surface* surface) = 0;
     virtual void keyboard_left(Seat& seat, wl_surface* surface) = 0;
-    // A key went down (or repeats) on the surface that has this seat's keyboard; `keycode` is
-    // xkbcommon's. True when the key may repeat while held.
-    virtual bool key_pressed(Seat& seat, std::uint32_t keycode, bool repeat) = 0;
+    // A key went down (or repeats) on the surface that has this seat's keyboard, or went up;
+    // `keycode` is xkbcommon's, `time` the event's in milliseconds. True when the key may
+    // repeat while held.
+    virtual bool key_pressed(Seat& seat, std::uint32_t keycode, bool repeat,
+                             std::uint32_t time) = 0;
+    virtual void key_released(Seat& seat, std::uint32_t keycode, std::uint32_t time) = 0;
     // The pointer came onto a point of the surface or moved there, in the surface's units.
     virtual void pointer_moved(Seat& seat, wl_surface* surface, double x, double y) = 0;
     virtual void pointer_left(Seat& seat, wl_surface* surface) = 0;
@@ -67,6 +70,8 @@ public:
     const KeyRepeat& repeat() const { return repeat_; }
     // Presses the held key once more if its repeat is due at `now`.
     void repeat_if_due(KeyRepeat::TimePoint now);
+    // The held key is not to repeat any more.
+    void stop_repeat(std::uint32_t keycode);
     // The host's surface that has this seat's keyboard; null when none has.
     wl_surface* keyboard_focus() const { return keyboard_focus_; }
     // The surface is going away: neither the keyboard nor the pointer is on it any more.

@@ -246,8 +246,8 @@ void Toplevel::toggle_full_screen() {
     }
 }
 
-std::optional<PicturePoint> Toplevel::point(double x, double y) const {
-    return picture_point(layout_, width_, height_, x, y);
+std::optional<PicturePoint> Toplevel::pixel(double x, double y) const {
+    return buffer_pixel(layout_, x, y);
 }
 
 BarPart Toplevel::bar_part(double x, double y) const {
@@ -355,8 +355,8 @@ void Toplevel::paint_into(ShmBuffer& buffer, int slot, std::optional<CellArea> c
                                         static_cast<std::size_t>(buffer.height()),
                   0u);
     if (cells)
-        enlarge(picture_.data(), width_, cell_pixels(*cells), placement(layout_), buffer.pixels(),
-                layout_.buffer_width, layout_.buffer_width, layout_.buffer_height);
+        enlarge(picture_.data(), width_, cell_pixels(*cells), wayland::placement(layout_),
+                buffer.pixels(), layout_.buffer_width, layout_.buffer_width, layout_.buffer_height);
     std::uint64_t& in_slot = bar_in_slot_[static_cast<std::size_t>(slot)];
     if (layout_.bar > 0 && in_slot != bar_generation_) {
         paint_bar_into(buffer);
@@ -381,7 +381,7 @@ void Toplevel::show() {
         wl_surface_damage_buffer(surface_, 0, 0, INT32_MAX, INT32_MAX);
     } else {
         if (pending_) {
-            const Rect area = placed(cell_pixels(*pending_), placement(layout_),
+            const Rect area = placed(cell_pixels(*pending_), wayland::placement(layout_),
                                      layout_.buffer_width, layout_.buffer_height);
             wl_surface_damage_buffer(surface_, area.x, area.y, area.width, area.height);
         }

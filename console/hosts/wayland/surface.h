@@ -77,8 +77,10 @@ public:
     // The picture's factor outside full screen.
     int factor() const;
     void set_factor(int factor);
-    // The picture's pixel (at factor 1) under a point of the surface.
-    std::optional<PicturePoint> point(double x, double y) const;
+    // The buffer's pixel under a point of the surface, and where the picture stands in the
+    // buffer.
+    std::optional<PicturePoint> pixel(double x, double y) const;
+    Placement placement() const { return wayland::placement(layout_); }
 
     // The pointer of `seat` over a point of the surface, in its units: its own title bar lights
     // the button under it. Gone: no button is lit.

@@ -79,12 +79,9 @@ SurfaceLayout filled_layout(Scale scale, int width, int height, int surface_widt
     return layout;
 }
 
-namespace {
-
-// The buffer's pixel under a point of the surface: buffer pixels per unit of the surface, which
-// the viewport may make fractional.
-std::optional<PicturePoint> buffer_point(const SurfaceLayout& layout, double surface_x,
+std::optional<PicturePoint> buffer_pixel(const SurfaceLayout& layout, double surface_x,
                                          double surface_y) {
+    // Buffer pixels per unit of the surface, which the viewport may make fractional.
     if (layout.surface_width <= 0 || layout.surface_height <= 0) return std::nullopt;
     const double across = static_cast<double>(layout.buffer_width) / layout.surface_width;
     const double down = static_cast<double>(layout.buffer_height) / layout.surface_height;
@@ -92,25 +89,9 @@ std::optional<PicturePoint> buffer_point(const SurfaceLayout& layout, double sur
                         static_cast<int>(std::floor(surface_y * down))};
 }
 
-int floor_div(int a, int b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-}  // namespace
-
-std::optional<PicturePoint> picture_point(const SurfaceLayout& layout, int width, int height,
-                                          double surface_x, double surface_y) {
-    const std::optional<PicturePoint> at = buffer_point(layout, surface_x, surface_y);
-    if (!at) return std::nullopt;
-    const int x = floor_div(at->x - layout.left, layout.factor);
-    const int y = floor_div(at->y - layout.top, layout.factor);
-    if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
-    return PicturePoint{x, y};
-}
-
 std::optional<PicturePoint> bar_point(const SurfaceLayout& layout, double surface_x,
                                       double surface_y) {
-    const std::optional<PicturePoint> at = buffer_point(layout, surface_x, surface_y);
+    const std::optional<PicturePoint> at = buffer_pixel(layout, surface_x, surface_y);
     if (!at || at->y < 0 || at->y >= layout.bar) return std::nullopt;
     return PicturePoint{at->x - layout.left, at->y};
 }

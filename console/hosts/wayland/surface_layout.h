@@ -54,9 +54,10 @@ struct PicturePoint {
     int y = 0;
     friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
 };
-// The picture's pixel (at factor 1) under a point of the surface; none outside the picture.
-std::optional<PicturePoint> picture_point(const SurfaceLayout& layout, int width, int height,
-                                          double surface_x, double surface_y);
+// The buffer's pixel under a point of the surface: the units a viewport may make fractional,
+// taken down to the pixel they fall in.
+std::optional<PicturePoint> buffer_pixel(const SurfaceLayout& layout, double surface_x,
+                                         double surface_y);
 // The title bar's pixel (at the layout's factor, counted from the bar's left end, which stands
 // above the picture's) under a point of the surface; none below the bar or without one.
 std::optional<PicturePoint> bar_point(const SurfaceLayout& layout, double surface_x,

@@ -17,13 +17,13 @@
 #include <string>
 
 #include "console/host.h"
-#include "console/hosts/win32/reader_events.h"
 #include "console/hosts/win32/resource_ids.h"
 #include "console/hosts/win32/wake_latch.h"
 #include "console/hosts/win32/window_layout.h"
 #include "console/model/code_page.h"
 #include "console/model/glyphs.h"
 #include "console/model/picture.h"
+#include "console/model/reader_events.h"
 #include "console/model/selection.h"
 #include "console/model/window_view.h"
 #include "console/run_program.h"

@@ -42,11 +42,11 @@ public:
         listening_ = provider_ && uia.clients_are_listening && uia.clients_are_listening();
     }
 
-    void text_changed() override {
+    void text_changed(const TextChange&) override {
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
         raise(uia::text_changed_event);
     }
-    void caret_moved() override { raise(uia::text_selection_changed_event); }
+    void caret_moved(std::size_t) override { raise(uia::text_selection_changed_event); }
     void announce(const Announcement& announcement) override {
         const auto notify = uia::functions().raise_notification_event;
         if (!listening_ || !notify) return;

@@ -5,7 +5,6 @@
 
 #include "console/hosts/x11/main_window.h"
 #include "console/hosts/x11/window_hints.h"
-#include "console/model/paste_text.h"
 
 namespace console::x11 {
 
@@ -19,15 +18,14 @@ constexpr std::uint32_t box_events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_K
 }  // namespace
 
 BoxWindow::BoxWindow(Connection& connection, const MessageBox& box, int factor, Rect monitor)
-    : connection_(connection),
-      box_(box),
-      dialog_(box),
+    : linux_hosts::BoxWindow(box),
+      connection_(connection),
       factor_(factor),
       id_(xcb_generate_id(connection.xcb())),
       pixels_(connection, id_) {
     xcb_connection_t* c = connection_.xcb();
-    const int width = dialog_.width() * factor_;
-    const int height = dialog_.height() * factor_;
+    const int width = dialog().width() * factor_;
+    const int height = dialog().height() * factor_;
     const Rect at = centred_on(monitor, width, height);
     const std::array<std::uint32_t, 2> values = {connection_.screen().black_pixel, box_events};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, id_, connection_.root(),
@@ -55,34 +53,19 @@ BoxWindow::~BoxWindow() {
     xcb_destroy_window(connection_.xcb(), id_);
 }
 
-std::optional<BoxAnswer> BoxWindow::press(const KeyDown& down) {
-    const int focused = dialog_.focused();
-    const std::optional<BoxAnswer> answer = dialog_.press(down);
-    if (dialog_.focused() != focused) due_ = true;
-    return answer;
-}
-
-std::u32string BoxWindow::copy_text() const {
-    return decode_utf8(box_copy_text(box_, "\n"));
-}
-
-std::optional<BoxAnswer> BoxWindow::click(int x, int y) {
-    return dialog_.click(x / factor_, y / factor_);
-}
-
 void BoxWindow::mapped() {
     if (window_manager_) give_focus(connection_, id_);
 }
 
 void BoxWindow::paint() {
     if (!due_ || pixels_.busy() || !pixels_.pixels()) return;
-    const CellArea all{1, dialog_.rows(), 1, dialog_.columns()};
+    const CellArea all{1, dialog().rows(), 1, dialog().columns()};
     const int width = pixels_.width();
     if (factor_ == 1) {
-        paint_cells(dialog_.screen(), {}, all, pixels_.pixels(), width);
+        paint_cells(dialog().screen(), {}, all, pixels_.pixels(), width);
     } else {
         if (!enlarged_from_) enlarged_from_ = std::make_unique<Picture>();
-        paint_cells(dialog_.screen(), {}, all, enlarged_from_->data(), picture_width);
+        paint_cells(dialog().screen(), {}, all, enlarged_from_->data(), picture_width);
         enlarge(enlarged_from_->data(), picture_width, cell_pixels(all), {factor_, 0, 0},
                 pixels_.pixels(), width, width, pixels_.height());
     }

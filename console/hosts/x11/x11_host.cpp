@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The X11 host: the window, its picture, its keys and its message boxes, on the main thread,
-// through XCB with nothing between.
+// through XCB with nothing between. What both Linux hosts do alike is the window core's; this
+// turns X events into its entries and does what only X11 does.
 #include <xcb/shm.h>
 
 #include <algorithm>
@@ -10,8 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "console/hosts/linux/accessibility.h"
-#include "console/hosts/linux/event_loop.h"
+#include "console/hosts/linux/window_core.h"
 #include "console/hosts/linux/window_systems.h"
 #include "console/hosts/x11/box_window.h"
 #include "console/hosts/x11/main_window.h"
@@ -21,33 +21,52 @@
 #include "console/hosts/x11/x11_connection.h"
 #include "console/hosts/x11/x11_keyboard.h"
 #include "console/latency_probe.h"
-#include "console/model/code_page.h"
 #include "console/model/geometry.h"
-#include "console/model/paste_text.h"
-#include "console/model/screen_text.h"
-#include "console/model/selection.h"
 #include "console/model/window_view.h"
-#include "console/start_program.h"
 
 namespace console {
 
 namespace {
 
-class X11Host {
+using linux_hosts::Button;
+using linux_hosts::Clip;
+using linux_hosts::InputOrigin;
+using linux_hosts::Target;
+using linux_hosts::WindowPoint;
+
+class X11Host final : private linux_hosts::WindowPort {
 public:
     explicit X11Host(std::unique_ptr<x11::Connection> connection);
+    ~X11Host() { core_.close(); }
     X11Host(const X11Host&) = delete;
     X11Host& operator=(const X11Host&) = delete;
 
     // False, with the reason in `why`, when the window cannot be opened.
     bool open(std::string& why);
-    int run(const Program& program);
+    int run(const Program& program) { return core_.run(program); }
 
 private:
     using Handler = void (X11Host::*)(const xcb_generic_event_t&);
     static const std::array<Handler, XCB_GE_GENERIC> handlers;
 
-    void wait();
+    // What the window core asks of X11.
+    std::size_t watch(std::span<pollfd> into) override;
+    std::optional<std::chrono::nanoseconds> timeout() const override;
+    void handle(std::span<const pollfd> watched) override;
+    void paint(WindowView& view, WindowView::Time now) override;
+    void toggle_full_screen() override { window_->toggle_full_screen(); }
+    void ask_paste(Clip which, std::uint64_t ticket, const InputOrigin& origin) override {
+        selections_->ask(atom_of(which), ticket, origin.time);
+    }
+    void offer_copy(Clip which, std::u32string text, const InputOrigin& origin) override {
+        selections_->own(atom_of(which), std::move(text), origin.time);
+    }
+    std::unique_ptr<linux_hosts::BoxWindow> open_box(const MessageBox& box) override;
+    void box_answered(linux_hosts::BoxWindow& box) override;
+    // The server repeats keys itself, each repeat a press the registry hears again.
+    void key_taken(const InputOrigin&, std::int32_t) override {}
+    void paint_picture(WindowView& view, WindowView::Time now);
+
     void take_events(xcb_generic_event_t* first);
     void dispatch(const xcb_generic_event_t& event);
     void key_press(const xcb_generic_event_t& event);
@@ -69,37 +88,33 @@ private:
     void shm_completion(const xcb_generic_event_t& event);
 
     void connection_lost();
-    // The cell under a point of the main window, the nearest one for a point outside the
-    // picture while a drag goes on.
-    std::optional<CellPoint> cell_under(int x, int y, bool nearest) const;
-    void carry_out(KeyAction action, xcb_timestamp_t time);
-    void paste(xcb_atom_t selection, xcb_timestamp_t time);
+    xcb_atom_t atom_of(Clip which) const {
+        return which == Clip::clipboard ? connection_->atoms().clipboard
+                                        : static_cast<xcb_atom_t>(XCB_ATOM_PRIMARY);
+    }
+    // The window an event is aimed at: the main window, the box's, or another (none).
+    std::optional<Target> target_of(xcb_window_t window) const;
+    // A point of a window, with where its picture is.
+    WindowPoint point(Target target, int x, int y) const;
     void deliver(const std::optional<x11::Selections::Pasted>& pasted);
     // Where the window is, for a screen reader's extents.
     void tell_reader_where();
-    void open_box_if_asked();
-    void answer_box(BoxAnswer answer);
-    bool box_has(xcb_window_t window) const { return box_ && box_->id() == window; }
-    // Takes a newly published screen; true when one came.
-    bool take_screen();
-    void paint();
-    WindowSide& program() { return running_->window(); }
 
     std::unique_ptr<x11::Connection> connection_;
-    linux_hosts::EventLoop loop_;
     x11::X11Keyboard keyboard_;
     std::unique_ptr<x11::MainWindow> window_;
     std::unique_ptr<x11::WindowPixels> pixels_;
-    std::unique_ptr<x11::BoxWindow> box_;
     std::unique_ptr<x11::Selections> selections_;
-    linux_hosts::Accessibility reader_;
+    x11::BoxWindow* box_ = nullptr;  // The core's box while it is open.
+    // An event read already before the sleep.
+    struct FreeEvent {
+        void operator()(xcb_generic_event_t* event) const { std::free(event); }
+    };
+    std::unique_ptr<xcb_generic_event_t, FreeEvent> queued_;
     bool lost_ = false;
-
-    WindowView view_;
     // Where the picture is enlarged (a high density, full screen), it is painted here first.
     std::unique_ptr<Picture> enlarged_from_;
-    // Last, so that the program thread ends before what it talks to goes.
-    std::unique_ptr<RunningProgram> running_;
+    linux_hosts::WindowCore core_{*this};
 };
 
 // One small function per event of the core protocol, by its code.
@@ -126,14 +141,11 @@ const std::array<X11Host::Handler, XCB_GE_GENERIC> X11Host::handlers = [] {
 
 X11Host::X11Host(std::unique_ptr<x11::Connection> connection)
     : connection_(std::move(connection)),
-      keyboard_(
-          xkb::compose_locale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))),
-      reader_({[this](int button) {
-          if (box_) answer_box(box_->answer_of(button));
-      }}) {}
+      keyboard_(xkb::compose_locale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                    std::getenv("LANG"))) {}
 
 bool X11Host::open(std::string& why) {
-    if (!loop_.open(why)) return false;
+    if (!core_.open(why)) return false;
     // The keymap and the keyboard's state are read, and their changes asked for, before any
     // key can come: a key pressed earlier would be read in a state that has moved on since.
     if (!keyboard_.start(connection_->xcb())) {
@@ -155,53 +167,38 @@ bool X11Host::open(std::string& why) {
     return true;
 }
 
-int X11Host::run(const Program& program) {
-    running_ = start_program(loop_, program);
-    while (!loop_.ended()) {
-        open_box_if_asked();
-        const bool news = take_screen();
-        paint();
-        // A reader hears of a new screen once its pixels are on their way: it never delays an
-        // echo.
-        if (news) reader_.screen_shown(view_.published());
-        // The compose table waits until the window shows its first picture, which comes
-        // sooner; the first character key reads it otherwise.
-        if (!view_.whole_due()) keyboard_.load_compose();
-        if (loop_.ended()) break;
-        wait();
+std::size_t X11Host::watch(std::span<pollfd> into) {
+    // A lost connection leaves nothing to wait for on it.
+    xcb_connection_t* c = connection_->xcb();
+    if (!lost_) {
+        xcb_flush(c);
+        // Events read from the connection while waiting for a reply are not news to poll(2):
+        // they are taken at once.
+        queued_.reset(xcb_poll_for_queued_event(c));
     }
-    running_->join();
-    return 0;
+    into[0] = {lost_ ? -1 : xcb_get_file_descriptor(c), POLLIN, 0};
+    return 1;
 }
 
-void X11Host::wait() {
-    xcb_connection_t* c = connection_->xcb();
-    if (!lost_) xcb_flush(c);
-    // Events read from the connection while waiting for a reply are not news to poll(2).
-    if (!lost_) {
-        if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(c)) {
-            take_events(queued);
-            return;
-        }
-    }
-    // A lost connection leaves nothing to wait for on it. The sleep ends for the next blink,
-    // for a paste whose owner has sent nothing for too long, or for the reader's buses.
-    std::array<pollfd, 3> watched{{{lost_ ? -1 : xcb_get_file_descriptor(c), POLLIN, 0}}};
-    const std::size_t buses = reader_.watch(std::span(watched).subspan(1));
-    std::optional<std::chrono::nanoseconds> timeout = view_.until_next_blink(loop_.now());
-    const auto sooner = [&timeout](std::optional<std::chrono::nanoseconds> other) {
-        if (other && (!timeout || *other < *timeout)) timeout = other;
-    };
+std::optional<std::chrono::nanoseconds> X11Host::timeout() const {
+    if (queued_) return std::chrono::nanoseconds{0};
+    // A paste whose owner has sent nothing for too long is given up.
     if (const auto deadline = selections_->deadline())
-        sooner(std::max<std::chrono::nanoseconds>(*deadline - x11::Selections::Clock::now(),
-                                                  std::chrono::nanoseconds{0}));
-    sooner(reader_.timeout());
-    if (loop_.sleep(std::span(watched).first(1 + buses), timeout)) program().request_close();
+        return std::max<std::chrono::nanoseconds>(*deadline - x11::Selections::Clock::now(),
+                                                  std::chrono::nanoseconds{0});
+    return std::nullopt;
+}
+
+void X11Host::handle(std::span<const pollfd> watched) {
     selections_->expire(x11::Selections::Clock::now());
-    reader_.handle(std::span(watched).subspan(1, buses));
-    // One read of the connection, then the events it brought.
-    if (watched[0].revents) take_events(xcb_poll_for_event(c));
-    if (!lost_ && connection_->lost()) connection_lost();
+    if (lost_) return;
+    // The events read already, or one read of the connection and the events it brought.
+    xcb_connection_t* c = connection_->xcb();
+    if (queued_)
+        take_events(queued_.release());
+    else if (watched[0].revents)
+        take_events(xcb_poll_for_event(c));
+    if (connection_->lost()) connection_lost();
 }
 
 void X11Host::take_events(xcb_generic_event_t* first) {
@@ -223,103 +220,55 @@ void X11Host::dispatch(const xcb_generic_event_t& event) {
     }
 }
 
+std::optional<Target> X11Host::target_of(xcb_window_t window) const {
+    if (box_ && box_->id() == window) return Target::box;
+    if (window == window_->id()) return Target::main_window;
+    return std::nullopt;
+}
+
+WindowPoint X11Host::point(Target target, int x, int y) const {
+    if (target == Target::box) return {{box_ ? box_->factor() : 1, 0, 0}, x, y};
+    return {fitted(pixels_->width(), pixels_->height()), x, y};
+}
+
 void X11Host::key_press(const xcb_generic_event_t& event) {
     LATENCY_PROBE(key_event);
     const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
+    const std::optional<Target> target = target_of(key.event);
+    const linux_hosts::DeviceEvent heard = keyboard_.device_event(key.detail, true, key.time);
     const KeyDown down = keyboard_.press(key.detail);
-    if (box_has(key.event)) {
-        // Ctrl+C copies the box, as a Windows box's does; the box has no selection.
-        if (down.action == KeyAction::key && down.key == Key::byte(3))
-            selections_->own(connection_->atoms().clipboard, box_->copy_text(), key.time);
-        else if (const std::optional<BoxAnswer> answer = box_->press(down))
-            answer_box(*answer);
-        else
-            reader_.box_focused(box_->focused());
-        return;
-    }
-    carry_out(hand_over(program(), down), key.time);
+    if (target) core_.key_pressed(*target, down, false, {key.time}, heard);
 }
 
-void X11Host::carry_out(KeyAction action, xcb_timestamp_t time) {
-    switch (action) {
-        case KeyAction::full_screen:
-            window_->toggle_full_screen();
-            break;
-        case KeyAction::paste:
-            paste(connection_->atoms().clipboard, time);
-            break;
-        case KeyAction::copy:
-            if (const std::optional<Selection>& selected = view_.selection())
-                selections_->own(
-                    connection_->atoms().clipboard,
-                    copied_text(view_.published(), *selected, windows_1252_page(), U"\n"), time);
-            break;
-        default:
-            break;
-    }
-}
-
-void X11Host::paste(xcb_atom_t selection, xcb_timestamp_t time) {
-    // The answer it goes into is the one being read now, whenever the text comes.
-    const std::uint64_t ticket = program().paste_ticket();
-    if (ticket != 0) selections_->ask(selection, ticket, time);
-}
-
-void X11Host::deliver(const std::optional<x11::Selections::Pasted>& pasted) {
-    if (pasted) program().paste(pasted->ticket, pasted_windows_1252(pasted->text));
-}
-
-std::optional<CellPoint> X11Host::cell_under(int x, int y, bool nearest) const {
-    const Placement at = fitted(pixels_->width(), pixels_->height());
-    if (nearest) {
-        x = std::clamp(x, at.left, at.left + picture_width * at.factor - 1);
-        y = std::clamp(y, at.top, at.top + picture_height * at.factor - 1);
-    }
-    return cell_at(at, x, y);
+void X11Host::key_release(const xcb_generic_event_t& event) {
+    const auto& key = reinterpret_cast<const xcb_key_release_event_t&>(event);
+    const linux_hosts::DeviceEvent heard = keyboard_.device_event(key.detail, false, key.time);
+    keyboard_.release(key.detail);
+    if (target_of(key.event)) core_.key_released(heard);
 }
 
 void X11Host::button_press(const xcb_generic_event_t& event) {
     const auto& button = reinterpret_cast<const xcb_button_press_event_t&>(event);
     if (button.event != window_->id() || button.detail != XCB_BUTTON_INDEX_1) return;
-    if (const std::optional<CellPoint> cell = cell_under(button.event_x, button.event_y, false)) {
-        view_.press(*cell, PointerSelection::Time(button.time));
-    }
+    core_.button(Target::main_window, Button::left, true,
+                 point(Target::main_window, button.event_x, button.event_y), {button.time});
 }
 
 void X11Host::motion_notify(const xcb_generic_event_t& event) {
     const auto& motion = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
     if (motion.event != window_->id()) return;
-    if (const std::optional<CellPoint> cell = cell_under(motion.event_x, motion.event_y, true)) {
-        view_.drag(*cell);
-    }
-}
-
-void X11Host::key_release(const xcb_generic_event_t& event) {
-    keyboard_.release(reinterpret_cast<const xcb_key_release_event_t&>(event).detail);
+    core_.pointer_moved(point(Target::main_window, motion.event_x, motion.event_y));
 }
 
 void X11Host::button_release(const xcb_generic_event_t& event) {
     const auto& button = reinterpret_cast<const xcb_button_release_event_t&>(event);
-    if (box_has(button.event)) {
-        if (button.detail != XCB_BUTTON_INDEX_1) return;
-        if (const std::optional<BoxAnswer> answer = box_->click(button.event_x, button.event_y))
-            answer_box(*answer);
-        return;
-    }
-    if (button.event != window_->id()) return;
-    // The middle button pastes the selection a drag made, here or in another program.
-    if (button.detail == XCB_BUTTON_INDEX_2) {
-        paste(XCB_ATOM_PRIMARY, button.time);
-        return;
-    }
-    if (button.detail != XCB_BUTTON_INDEX_1) return;
-    const std::optional<CellPoint> cell = cell_under(button.event_x, button.event_y, true);
-    if (!cell) return;
-    if (view_.release(*cell) == PointerSelection::Made::selected)
-        selections_->own(
-            XCB_ATOM_PRIMARY,
-            copied_text(view_.published(), *view_.selection(), windows_1252_page(), U"\n"),
-            button.time);
+    const std::optional<Target> target = target_of(button.event);
+    if (!target) return;
+    const Button which = button.detail == XCB_BUTTON_INDEX_1   ? Button::left
+                         : button.detail == XCB_BUTTON_INDEX_2 ? Button::middle
+                                                               : Button::other;
+    core_.button(*target, which, false, point(*target, button.event_x, button.event_y),
+                 {button.time});
 }
 
 void X11Host::selection_request(const xcb_generic_event_t& event) {
@@ -327,22 +276,22 @@ void X11Host::selection_request(const xcb_generic_event_t& event) {
 }
 
 void X11Host::selection_clear(const xcb_generic_event_t& event) {
-    // Another program's selection: the highlight of this one's goes.
     if (selections_->lost(reinterpret_cast<const xcb_selection_clear_event_t&>(event)))
-        view_.clear_selection();
+        core_.selection_taken();
 }
 
 void X11Host::selection_notify(const xcb_generic_event_t& event) {
     deliver(selections_->notified(reinterpret_cast<const xcb_selection_notify_event_t&>(event)));
 }
 
+void X11Host::deliver(const std::optional<x11::Selections::Pasted>& pasted) {
+    if (pasted) core_.pasted(pasted->ticket, pasted->text);
+}
+
 void X11Host::focus_in(const xcb_generic_event_t& event) {
     const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&>(event);
     if (focus.mode != XCB_NOTIFY_MODE_NORMAL && focus.mode != XCB_NOTIFY_MODE_WHILE_GRABBED) return;
-    if (box_has(focus.event))
-        reader_.keyboard_at(linux_hosts::Accessibility::Keyboard::box);
-    else if (focus.event == window_->id())
-        reader_.keyboard_at(linux_hosts::Accessibility::Keyboard::main_window);
+    if (const std::optional<Target> target = target_of(focus.event)) core_.keyboard_at(*target);
 }
 
 void X11Host::focus_out(const xcb_generic_event_t& event) {
@@ -350,27 +299,28 @@ void X11Host::focus_out(const xcb_generic_event_t& event) {
     const auto& focus = reinterpret_cast<const xcb_focus_out_event_t&>(event);
     if (focus.mode == XCB_NOTIFY_MODE_NORMAL || focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED) {
         keyboard_.focus_lost();
-        if (focus.detail != XCB_NOTIFY_DETAIL_INFERIOR)
-            reader_.keyboard_at(linux_hosts::Accessibility::Keyboard::none);
+        if (focus.detail != XCB_NOTIFY_DETAIL_INFERIOR) core_.keyboard_at(std::nullopt);
     }
 }
 
 void X11Host::expose(const xcb_generic_event_t& event) {
     const auto& exposed = reinterpret_cast<const xcb_expose_event_t&>(event);
     if (exposed.count != 0) return;  // More of the same exposure follow.
-    if (box_has(exposed.window))
+    const std::optional<Target> target = target_of(exposed.window);
+    if (target == Target::box)
         box_->exposed();
-    else if (exposed.window == window_->id())
-        view_.mark_lost();
+    else if (target == Target::main_window)
+        core_.pixels_lost();
 }
 
 void X11Host::map_notify(const xcb_generic_event_t& event) {
     const auto& mapped = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-    if (box_has(mapped.window)) {
+    const std::optional<Target> target = target_of(mapped.window);
+    if (target == Target::box) {
         box_->mapped();
-    } else if (mapped.window == window_->id()) {
+    } else if (target == Target::main_window) {
         window_->mapped();
-        view_.mark_lost();
+        core_.pixels_lost();
         tell_reader_where();
     }
 }
@@ -386,13 +336,13 @@ void X11Host::configure_notify(const xcb_generic_event_t& event) {
     if (!window_->configured(configured.width, configured.height)) return;
     // Without memory for pixels of the new size the window stays black until the next size.
     pixels_->resize(configured.width, configured.height);
-    view_.mark_lost();
+    core_.pixels_lost();
     tell_reader_where();
 }
 
 void X11Host::tell_reader_where() {
-    reader_.placed(fitted(pixels_->width(), pixels_->height()),
-                   connection_->on_screen(window_->id(), window_->width(), window_->height()));
+    core_.placed(fitted(pixels_->width(), pixels_->height()),
+                 connection_->on_screen(window_->id(), window_->width(), window_->height()));
 }
 
 void X11Host::property_notify(const xcb_generic_event_t& event) {
@@ -410,74 +360,66 @@ void X11Host::client_message(const xcb_generic_event_t& event) {
     if (message.type != atoms.wm_protocols || message.data.data32[0] != atoms.wm_delete_window)
         return;
     // The window manager's close (its button, Alt+F4 where it binds that) comes this way.
-    if (box_has(message.window))
-        answer_box(box_->answer_on_close());
-    else if (message.window == window_->id())
-        program().request_close();
+    if (const std::optional<Target> target = target_of(message.window))
+        core_.close_requested(*target);
 }
 
 void X11Host::shm_completion(const xcb_generic_event_t& event) {
     const auto& completion = reinterpret_cast<const xcb_shm_completion_event_t&>(event);
-    if (box_has(completion.drawable))
+    const std::optional<Target> target = target_of(completion.drawable);
+    if (target == Target::box)
         box_->pixels().completed();
-    else if (completion.drawable == window_->id())
+    else if (target == Target::main_window)
         pixels_->completed();
 }
 
 void X11Host::connection_lost() {
     lost_ = true;
     std::fprintf(stderr, "The connection to the X server was lost; the program ends\n");
-    program().request_close();
-    // A box that can no longer be shown is closed.
-    if (box_) answer_box(box_->answer_on_close());
+    core_.window_system_lost();
 }
 
-void X11Host::open_box_if_asked() {
-    if (box_) return;
-    const std::optional<MessageBox> asked = loop_.take_box_request();
-    if (!asked) return;
-    if (lost_) {
-        loop_.answer_box(BoxDialog(*asked).answer_on_close());
-        return;
-    }
+std::unique_ptr<linux_hosts::BoxWindow> X11Host::open_box(const MessageBox& box) {
+    if (lost_) return nullptr;
     const Rect on_screen =
         connection_->on_screen(window_->id(), window_->width(), window_->height());
     const Rect monitor = x11::monitor_of(connection_->monitors(), on_screen).value_or(Rect{});
-    box_ = std::make_unique<x11::BoxWindow>(*connection_, *asked, window_->factor(), monitor);
-    reader_.box_shown(*asked, box_->focused());
+    auto window = std::make_unique<x11::BoxWindow>(*connection_, box, window_->factor(), monitor);
+    box_ = window.get();
+    return window;
 }
 
-void X11Host::answer_box(BoxAnswer answer) {
-    box_.reset();
-    reader_.box_gone();
+void X11Host::box_answered(linux_hosts::BoxWindow&) {
+    box_ = nullptr;
     // The keyboard goes back to the main window, as when a Windows box closes.
     if (!lost_) x11::give_focus(*connection_, window_->id());
-    loop_.answer_box(answer);
 }
 
-bool X11Host::take_screen() {
-    return loop_.take_screen_news() && view_.take(program(), loop_.now());
-}
-
-void X11Host::paint() {
-    const WindowView::Time now = loop_.now();
+void X11Host::paint(WindowView& view, WindowView::Time now) {
     if (lost_) return;
     if (box_) box_->paint();
+    paint_picture(view, now);
+    // The compose table waits until the window shows its first picture, which comes sooner;
+    // the first character key reads it otherwise.
+    if (!view.whole_due()) keyboard_.load_compose();
+}
+
+void X11Host::paint_picture(WindowView& view, WindowView::Time now) {
     if (pixels_->busy() || !pixels_->pixels()) return;
-    const BlinkPhase phase = view_.phase(now);
-    const std::optional<CellArea> area = view_.due(phase);
+    const BlinkPhase phase = view.phase(now);
+    const std::optional<CellArea> area = view.due(phase);
     if (!area) return;
     const int width = pixels_->width();
     const int height = pixels_->height();
     const Placement at = fitted(width, height);
     std::uint32_t* pixels = pixels_->pixels();
-    const bool whole = view_.whole_due();
+    const bool whole = view.whole_due();
     if (at == Placement{} && width >= picture_width && height >= picture_height) {
         // The window's pixels are the picture's: paint straight in.
-        paint_cells(view_.screen(), phase, *area, pixels, width);
+        paint_cells(view.screen(), phase, *area, pixels, width);
     } else {
         if (!enlarged_from_) enlarged_from_ = std::make_unique<Picture>();
-        paint_cells(view_.screen(), phase, *area, enlarged_from_->data(), picture_width);
+        paint_cells(view.screen(), phase, *area, enlarged_from_->data(), picture_width);
         if (whole) std::fill(pixels, pixels + static_cast<std::ptrdiff_t>(width) * height, 0);
         enlarge(enlarged_from_->data(), picture_width, cell_pixels(*area), at, pixels, width, width,
                 height);
@@ -487,7 +429,7 @@ void X11Host::paint() {
                         : placed(cell_pixels(*area), at, width, height));
     xcb_flush(connection_->xcb());
     LATENCY_PROBE(request_flushed);
-    view_.mark_shown(phase);
+    view.mark_shown(phase);
 }
 
 }  // namespace

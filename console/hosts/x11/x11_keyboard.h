@@ -32,6 +32,11 @@ public:
     // A key press or release of the focused window; a press gives the runtime's press.
     KeyDown press(xcb_keycode_t key);
     void release(xcb_keycode_t key);
+    // The key as a screen reader's registry hears it, read before press() or release().
+    linux_hosts::DeviceEvent device_event(xcb_keycode_t key, bool pressed,
+                                          xcb_timestamp_t time) const {
+        return keyboard_.device_event(key, pressed, time);
+    }
     // The focus left: keys held now are released where this program does not see them, and a
     // dead key waiting for its letter is dropped.
     void focus_lost();

@@ -8,14 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "console/model/geometry.h"
+
 namespace {
 
+using console::cell_at;
+using console::CellPoint;
 using console::wayland::bar_point;
+using console::wayland::buffer_pixel;
 using console::wayland::filled_layout;
 using console::wayland::fitted_layout;
 using console::wayland::picture_factor;
-using console::wayland::picture_point;
 using console::wayland::PicturePoint;
+using console::wayland::placement;
 using console::wayland::Scale;
 using console::wayland::SurfaceLayout;
 
@@ -179,40 +184,49 @@ TEST(FilledLayout, CentresThePictureAtTheLargestWholeFactorThatFits) {
             << row.what;
 }
 
-TEST(PicturePoint, FindsThePicturesPixelUnderAPointOfTheSurface) {
+TEST(BufferPixel, PutsAPointOfTheSurfaceOnTheCellUnderIt) {
+    // The window core finds the cell under a pointer from the buffer's pixel and where the
+    // picture stands in the buffer.
     struct Row {
         const char* what;
         SurfaceLayout layout;
         double x, y;
-        std::optional<PicturePoint> expected;
+        std::optional<CellPoint> expected;
     };
     const SurfaceLayout plain = fitted_layout({1, 0}, 640, 400, 1);
     const SurfaceLayout dense = fitted_layout({2, 0}, 640, 400, 2);
     const SurfaceLayout dense_at_1 = fitted_layout({2, 0}, 640, 400, 1);
     const SurfaceLayout fractional = fitted_layout({1, 180}, 640, 400, 1);
     const SurfaceLayout full = filled_layout({1, 0}, 640, 400, 1024, 768);
+    const SurfaceLayout barred = fitted_layout({1, 0}, 640, 400, 1, 16);
+    const SurfaceLayout barred_fractional = fitted_layout({1, 180}, 640, 400, 1, 16);
     const Row rows[] = {
-        {"the first pixel", plain, 0.5, 0.5, PicturePoint{0, 0}},
-        {"the last pixel", plain, 639.9, 399.9, PicturePoint{639, 399}},
+        {"the first pixel", plain, 0.5, 0.5, CellPoint{1, 1}},
+        {"the last pixel", plain, 639.9, 399.9, CellPoint{25, 80}},
         {"right of the picture", plain, 640, 0, std::nullopt},
         {"below the picture", plain, 0, 400, std::nullopt},
-        {"200 %: a unit is a pixel of the picture", dense, 100.5, 50.5, PicturePoint{100, 50}},
-        {"factor 1 on 200 %: a unit is two pixels", dense_at_1, 10.25, 5.25, PicturePoint{20, 10}},
-        {"150 %: a unit is a pixel and a half", fractional, 100, 100, PicturePoint{150, 150}},
-        {"full screen: the picture's corner", full, 192, 184, PicturePoint{0, 0}},
+        {"200 %: a unit is a pixel of the picture", dense, 7.99, 15.99, CellPoint{1, 1}},
+        {"200 %: the next cell", dense, 8, 16, CellPoint{2, 2}},
+        {"factor 1 on 200 %: a unit is two pixels", dense_at_1, 3.99, 0, CellPoint{1, 1}},
+        {"factor 1 on 200 %: the next cell", dense_at_1, 4, 8, CellPoint{2, 2}},
+        {"150 %: 5.3 units are 7.96 pixels", fractional, 5.3, 0, CellPoint{1, 1}},
+        {"150 %: 5.34 units are 8.01 pixels", fractional, 5.34, 0, CellPoint{1, 2}},
+        {"full screen: the picture's corner", full, 192, 184, CellPoint{1, 1}},
         {"full screen: the black around it", full, 191, 184, std::nullopt},
-        {"below a bar: the first pixel", fitted_layout({1, 0}, 640, 400, 1, 16), 0.5, 16.5,
-         PicturePoint{0, 0}},
-        {"below a bar: the bar is not the picture", fitted_layout({1, 0}, 640, 400, 1, 16), 0.5,
-         15.5, std::nullopt},
-        {"below a bar at 150 %: 11 units are 16.5 pixels", fitted_layout({1, 180}, 640, 400, 1, 16),
-         0, 11, PicturePoint{0, 0}},
+        {"below a bar: the first pixel", barred, 0.5, 16.5, CellPoint{1, 1}},
+        {"below a bar: the bar is not the picture", barred, 0.5, 15.5, std::nullopt},
+        {"below a bar at 150 %: 11 units are 16.5 pixels", barred_fractional, 0, 11,
+         CellPoint{1, 1}},
+        {"below a bar at 150 %: 10.6 units are the bar's", barred_fractional, 0, 10.6,
+         std::nullopt},
     };
     for (const Row& row : rows) {
-        const std::optional<PicturePoint> got = picture_point(row.layout, 640, 400, row.x, row.y);
+        const std::optional<PicturePoint> at = buffer_pixel(row.layout, row.x, row.y);
+        ASSERT_TRUE(at.has_value()) << row.what;
+        const std::optional<CellPoint> got = cell_at(placement(row.layout), at->x, at->y);
         ASSERT_EQ(row.expected.has_value(), got.has_value()) << row.what;
         if (got) {
-            EXPECT_EQ(*row.expected, *got) << row.what << ": " << got->x << "," << got->y;
+            EXPECT_EQ(*row.expected, *got) << row.what << ": " << got->row << "," << got->column;
         }
     }
 }
