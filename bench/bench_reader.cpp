@@ -19,7 +19,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int starts_each = 9;
-constexpr std::size_t lines_typed = 2;  // Of the seven answers, 150 keys each.
+// Of the seven answers, 150 keys each, typed in bursts of 3 ms between keys, the pace the
+// settings' figures were first measured at.
+constexpr std::size_t lines_typed = 2;
 
 struct Setting {
     const char* label;
@@ -63,7 +65,8 @@ bench::Summary echo(e2e::XSession& x, const std::string& display, const bench::S
     bench::Typing typing;
     for (std::size_t line = 0; line < lines_typed && line < ours.plan.size(); ++line)
         if (!bench::type_strokes(x, started->window, ours.plan[line], 0,
-                                 ours.plan[line].strokes.size(), damage, typing))
+                                 ours.plan[line].strokes.size(), damage, bench::burst_pace(),
+                                 typing))
             break;
     if (typing.missed || typing.stalled)
         std::printf("  %s: %d keys missed%s\n", setting.label, typing.missed,

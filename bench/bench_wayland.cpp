@@ -2,7 +2,8 @@
 // The program under a Wayland compositor (weston, shown in an X server of the bench's own)
 // beside foot, a Wayland terminal that draws its own frame, taking turns in the same compositor:
 // the first frame on the compositor's output that shows the window's title, the peak resident
-// and the proportional memory, and the program's own part of an echo.
+// and the proportional memory, and each one's own part of an echo at a person's pace and in a
+// burst.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// Fresh processes of each subject whose echoes are timed, taking turns.
+constexpr int echo_rounds = 3;
 
 // Starts of each subject, unless BENCH_STARTS says otherwise (0: the echo alone, for a build
 // whose window has no title bar of the program's own to find).
@@ -165,54 +169,70 @@ bool committed_a_buffer(const std::string& trace) {
     return attach != std::string::npos && trace.find(".commit()", attach) != std::string::npos;
 }
 
-// The program's own part of each echo under the compositor: from the key event's handling to
-// the commit of the picture that shows it, both read from the protocol trace. Letters are
-// typed one at a time at the first question, each 100 ms after the one before was committed,
-// as a hand types: the compositor has shown that frame by then.
-std::vector<double> echo_in_program(const std::string& program, const e2e::Weston& compositor,
-                                    e2e::XSession& x, Window screen, int keys) {
+// The first key event after `from` whose line says it was pressed (its state 1) and the first
+// commit after it; npos for either when the trace has none yet (a line still being written is
+// looked at again).
+std::pair<std::size_t, std::size_t> key_and_commit(const std::string& text, std::size_t from) {
+    std::size_t key = text.find(".key(", from);
+    while (key != std::string::npos) {
+        const std::size_t close = text.find(')', key);
+        if (close == std::string::npos) {
+            key = std::string::npos;
+        } else if (text.compare(close - 2, 2, " 1") != 0) {
+            key = text.find(".key(", key + 1);
+        } else {
+            break;
+        }
+    }
+    const std::size_t commit = key == std::string::npos ? key : text.find(".commit()", key);
+    return {key, commit};
+}
+
+// A client's own part of each echo under the compositor: from the key event's handling to the
+// first commit after it, both read from the client's protocol trace. Letters are typed one at
+// a time at the client's first line of input, the paces taking turns of ten keys; each key is
+// released once its commit is seen, as a finger leaves it after the echo, and the next comes a
+// pause of its pace after that. Ours waits out its title first.
+std::vector<std::vector<double>> echo_in_client(const Subject& subject,
+                                                const e2e::Weston& compositor, e2e::XSession& x,
+                                                Window screen,
+                                                const std::vector<bench::Pace>& paces,
+                                                int keys_each) {
+    constexpr int keys_a_turn = 10;
     e2e::TempFolder folder, scratch;
     std::vector<std::string> environment = compositor.client_environment();
+    environment.insert(environment.end(), subject.environment.begin(), subject.environment.end());
+    environment.push_back("HOME=" + folder.path().string());
     environment.push_back("WAYLAND_DEBUG=client");
-    e2e::Child child({program}, environment, folder.path(), scratch.path() / "trace");
+    e2e::Child child(subject.argv, environment, folder.path(), scratch.path() / "trace");
     const auto trace = [&] { return e2e::read_file(scratch.path() / "trace"); };
-    if (!bench::poll_until([&] { return committed_a_buffer(trace()); }, 10s)) return {};
-    std::this_thread::sleep_for(1500ms);  // The title's second, then the first question.
+    std::vector<std::vector<double>> samples(paces.size());
+    if (!bench::poll_until([&] { return committed_a_buffer(trace()); }, 10s)) return samples;
+    std::this_thread::sleep_for(1500ms);  // Our title's second, then the first question.
     x.focus(screen);
-    std::vector<double> samples;
     std::size_t from = trace().size();
-    for (int n = 0; n < keys; ++n) {
-        x.type(std::string(1, static_cast<char>('a' + n % 26)));
-        std::size_t key = std::string::npos, commit = std::string::npos;
+    for (int n = 0; n < keys_each * static_cast<int>(paces.size()); ++n) {
+        const std::size_t pace = static_cast<std::size_t>(n / keys_a_turn) % paces.size();
+        std::this_thread::sleep_for(bench::pause_of(paces[pace]));
+        const auto symbol = static_cast<KeySym>('a' + n % 26);
+        bench::key_down(x.display(), symbol);
+        std::pair<std::size_t, std::size_t> found{std::string::npos, std::string::npos};
         std::string text;
         bench::poll_until(
             [&] {
                 text = trace();
-                // A key's press ends its line with the state 1; a line still being written
-                // is looked at again.
-                key = text.find(".key(", from);
-                while (key != std::string::npos) {
-                    const std::size_t close = text.find(')', key);
-                    if (close == std::string::npos) {
-                        key = std::string::npos;
-                    } else if (text.compare(close - 2, 2, " 1") != 0) {
-                        key = text.find(".key(", key + 1);
-                    } else {
-                        break;
-                    }
-                }
-                commit = key == std::string::npos ? key : text.find(".commit()", key);
-                return commit != std::string::npos;
+                found = key_and_commit(text, from);
+                return found.second != std::string::npos;
             },
             2s);
-        if (commit == std::string::npos) continue;
-        const std::optional<std::uint32_t> pressed = time_of_line(text, key);
-        const std::optional<std::uint32_t> shown = time_of_line(text, commit);
+        bench::key_up(x.display(), symbol);
+        if (found.second == std::string::npos) continue;
+        const std::optional<std::uint32_t> pressed = time_of_line(text, found.first);
+        const std::optional<std::uint32_t> shown = time_of_line(text, found.second);
         if (pressed && shown)
-            samples.push_back(static_cast<double>(static_cast<std::uint32_t>(*shown - *pressed)) /
-                              1000.0);
-        from = commit;
-        std::this_thread::sleep_for(100ms);
+            samples[pace].push_back(
+                static_cast<double>(static_cast<std::uint32_t>(*shown - *pressed)) / 1000.0);
+        from = found.second;
     }
     return samples;
 }
@@ -276,12 +296,26 @@ int main() {
         if (foot_peak.median > 0 && foot_title.median > 0)
             std::printf("ours / foot: first frame %.2f, peak resident %.2f\n",
                         ours_title.median / foot_title.median, ours_peak.median / foot_peak.median);
-        const bench::Summary echo =
-            bench::summarise(echo_in_program(program, compositor, x, screen, 100));
-        std::printf(
-            "Wayland echo, key event to commit, traced: median %.3f ms, p90 %.3f, "
-            "p99 %.3f, max %.3f, %zu keys\n",
-            echo.median, echo.p90, echo.p99, echo.max, echo.count);
+        // Each client's own part of the echo, the two taking turns: a fresh process a round.
+        const std::vector<bench::Pace> paces = {bench::person_pace(), bench::burst_pace()};
+        std::vector<std::vector<double>> echoes[std::size(subjects)];
+        for (auto& each : echoes) each.resize(paces.size());
+        for (int round = 0; round < echo_rounds; ++round)
+            for (std::size_t s = 0; s < std::size(subjects); ++s) {
+                const auto samples = echo_in_client(subjects[s], compositor, x, screen, paces, 50);
+                for (std::size_t p = 0; p < paces.size(); ++p)
+                    echoes[s][p].insert(echoes[s][p].end(), samples[p].begin(), samples[p].end());
+            }
+        std::printf("Echo, key event to commit, traced in each client\n");
+        for (std::size_t p = 0; p < paces.size(); ++p) {
+            const bench::Summary ours_echo = bench::summarise(echoes[0][p]);
+            const bench::Summary foot_echo = bench::summarise(echoes[1][p]);
+            std::printf(
+                "  at %s: ours median %.3f ms (p90 %.3f, p99 %.3f, %zu keys), foot median %.3f "
+                "ms (p90 %.3f, %zu keys)\n",
+                paces[p].name.c_str(), ours_echo.median, ours_echo.p90, ours_echo.p99,
+                ours_echo.count, foot_echo.median, foot_echo.p90, foot_echo.count);
+        }
         std::printf("load average %s\n", bench::load_average().c_str());
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "bench_wayland: %s\n", failure.what());

@@ -104,9 +104,10 @@ std::optional<Breakdown> break_down(const std::filesystem::path& marks_file,
     return breakdown;
 }
 
-void report(const Breakdown& breakdown) {
-    std::printf("\nWhere our echo's time goes (%zu echoes, %zu without a full chain of marks)\n",
-                breakdown.matched, breakdown.unmatched);
+void report(const std::string& pace, const Breakdown& breakdown) {
+    std::printf(
+        "\nWhere our echo's time goes at %s (%zu echoes, %zu without a full chain of marks)\n",
+        pace.c_str(), breakdown.matched, breakdown.unmatched);
     std::printf("  %-34s %12s %12s %16s\n", "step, from the key sent", "median, ms", "p90, ms",
                 "median at, ms");
     for (const Step& step : breakdown.steps)

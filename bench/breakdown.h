@@ -32,6 +32,7 @@ struct Breakdown {
 // Nullopt when the program left no marks: a build without probes.
 std::optional<Breakdown> break_down(const std::filesystem::path& marks_file,
                                     const std::vector<Span>& spans);
-void report(const Breakdown& breakdown);
+// `pace` names the pace the echoes were typed at.
+void report(const std::string& pace, const Breakdown& breakdown);
 
 }  // namespace bench

@@ -99,6 +99,16 @@ void tap(Display* display, KeySym symbol) {
     XFlush(display);
 }
 
+void key_down(Display* display, KeySym symbol) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), True, CurrentTime);
+    XFlush(display);
+}
+
+void key_up(Display* display, KeySym symbol) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), False, CurrentTime);
+    XFlush(display);
+}
+
 std::optional<CpuUse> cpu_use(pid_t pid) {
     const std::filesystem::path process = "/proc/" + std::to_string(pid);
     const std::string stat = read_text(process / "stat");

@@ -54,6 +54,9 @@ Patch grab_cell(Display* display, Window window, int row, int column);
 
 // One key press and release of the key that types `symbol`, sent together.
 void tap(Display* display, KeySym symbol);
+// The press or the release alone, sent at once.
+void key_down(Display* display, KeySym symbol);
+void key_up(Display* display, KeySym symbol);
 
 // CPU time a process has used: the tick count that /proc/PID/stat reports, and the finer
 // run time and number of times its threads were scheduled, from /proc/PID/task/*/schedstat.

@@ -76,13 +76,22 @@ void note_troubles(const char* label, const Figures& figures) {
 
 }  // namespace
 
-void report(const Figures& ours, const Figures& xterm, const Figures& floor) {
+void report(const std::vector<Pace>& paces, const Figures& ours, const Figures& xterm,
+            const Figures& floor) {
     const long hz = ticks_per_second();
     std::printf("\n%-28s %16s %16s %16s %9s %9s\n", "", "ours", "xterm", "floor", "/ xterm",
                 "/ floor");
-    std::printf("Key-to-pixels latency, ms, waiting for damage (%zu, %zu and %zu characters)\n",
-                ours.latency.count, xterm.latency.count, floor.latency.count);
-    latency_rows(ours.latency, xterm.latency, floor.latency);
+    for (std::size_t p = 0; p < paces.size(); ++p) {
+        std::printf(
+            "Key-to-pixels latency, ms, waiting for damage, at %s: %s (%zu, %zu and %zu "
+            "characters)\n",
+            paces[p].name.c_str(), p == 0 ? "the goals'" : "beside them", ours.latency[p].count,
+            xterm.latency[p].count, floor.latency[p].count);
+        latency_rows(ours.latency[p], xterm.latency[p], floor.latency[p]);
+    }
+    const Summary& paced = ours.latency.front();
+    const Summary& xterm_paced = xterm.latency.front();
+    const Summary& floor_paced = floor.latency.front();
     std::printf("Start-up, exec to first frame, ms (%zu starts each)\n", ours.start_up.count);
     row("median", number(ours.start_up.median, 1), number(xterm.start_up.median, 1),
         number(floor.start_up.median, 1), ratio(ours.start_up.median, xterm.start_up.median),
@@ -104,13 +113,13 @@ void report(const Figures& ours, const Figures& xterm, const Figures& floor) {
     note_troubles("xterm", xterm);
     note_troubles("floor", floor);
 
-    std::printf("Goals\n");
-    const bool typed = ours.latency.count > 0 && xterm.latency.count > 0 && floor.latency.count > 0;
+    std::printf("Goals (latency at %s)\n", paces.front().name.c_str());
+    const bool typed = paced.count > 0 && xterm_paced.count > 0 && floor_paced.count > 0;
     goal("median latency at most 1.5 x the floor's",
-         typed && ours.latency.median <= 1.5 * floor.latency.median,
-         ratio(ours.latency.median, floor.latency.median));
-    goal("p99 latency at most xterm's", typed && ours.latency.p99 <= xterm.latency.p99,
-         ratio(ours.latency.p99, xterm.latency.p99));
+         typed && paced.median <= 1.5 * floor_paced.median,
+         ratio(paced.median, floor_paced.median));
+    goal("p99 latency at most xterm's", typed && paced.p99 <= xterm_paced.p99,
+         ratio(paced.p99, xterm_paced.p99));
     goal("peak resident memory at most 0.6 x xterm's",
          ours.peak_kib && xterm.peak_kib && *ours.peak_kib * 10 <= *xterm.peak_kib * 6,
          ratio(megabytes(ours.peak_kib), megabytes(xterm.peak_kib)));
@@ -131,17 +140,39 @@ void report(const Figures& ours, const Figures& xterm, const Figures& floor) {
                        : "-");
 
     const auto ticks = [](const std::optional<CpuUse>& use) { return use ? use->ticks : -1; };
+    const Summary none;
+    const auto& ours_burst = ours.latency.size() > 1 ? ours.latency[1] : none;
+    const auto& xterm_burst = xterm.latency.size() > 1 ? xterm.latency[1] : none;
+    const auto& floor_burst = floor.latency.size() > 1 ? floor.latency[1] : none;
     std::printf(
         "\nbench_latency ours_median_ms=%.3f ours_p99_ms=%.3f xterm_median_ms=%.3f "
-        "xterm_p99_ms=%.3f floor_median_ms=%.3f floor_p99_ms=%.3f ours_start_ms=%.1f "
+        "xterm_p99_ms=%.3f floor_median_ms=%.3f floor_p99_ms=%.3f ours_burst_median_ms=%.3f "
+        "xterm_burst_median_ms=%.3f floor_burst_median_ms=%.3f ours_start_ms=%.1f "
         "xterm_start_ms=%.1f floor_start_ms=%.1f ours_idle_question_ticks=%ld "
         "ours_idle_end_ticks=%ld ours_peak_kib=%ld xterm_peak_kib=%ld floor_peak_kib=%ld "
         "echoes=%zu,%zu,%zu\n",
-        ours.latency.median, ours.latency.p99, xterm.latency.median, xterm.latency.p99,
-        floor.latency.median, floor.latency.p99, ours.start_up.median, xterm.start_up.median,
-        floor.start_up.median, ticks(ours.idle_question), ticks(ours.idle_end),
-        ours.peak_kib.value_or(-1), xterm.peak_kib.value_or(-1), floor.peak_kib.value_or(-1),
-        ours.latency.count, xterm.latency.count, floor.latency.count);
+        paced.median, paced.p99, xterm_paced.median, xterm_paced.p99, floor_paced.median,
+        floor_paced.p99, ours_burst.median, xterm_burst.median, floor_burst.median,
+        ours.start_up.median, xterm.start_up.median, floor.start_up.median,
+        ticks(ours.idle_question), ticks(ours.idle_end), ours.peak_kib.value_or(-1),
+        xterm.peak_kib.value_or(-1), floor.peak_kib.value_or(-1), paced.count, xterm_paced.count,
+        floor_paced.count);
+}
+
+void report_sweep(const std::vector<Pace>& paces, const Figures& ours, const Figures& xterm,
+                  const Figures& floor) {
+    std::printf("\nMedian key-to-pixels latency, ms, by the pause between keys\n");
+    std::printf("  %-44s %8s %8s %8s %9s %9s %8s\n", "pause", "ours", "xterm", "floor", "/ xterm",
+                "/ floor", "keys");
+    for (std::size_t p = 0; p < paces.size(); ++p) {
+        const double o = ours.latency[p].median, x = xterm.latency[p].median,
+                     f = floor.latency[p].median;
+        std::printf("  %-44s %8.3f %8.3f %8.3f %9s %9s %8zu\n", paces[p].name.c_str(), o, x, f,
+                    ratio(o, x).c_str(), ratio(o, f).c_str(), ours.latency[p].count);
+    }
+    note_troubles("ours", ours);
+    note_troubles("xterm", xterm);
+    note_troubles("floor", floor);
 }
 
 }  // namespace bench

@@ -3,11 +3,35 @@
 
 #include <X11/keysym.h>
 
+#include <random>
 #include <thread>
 
 namespace bench {
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// Long enough for a window's redraws of another turn or of the line before to be over.
+constexpr auto settle = 20ms;
+
+}  // namespace
+
+Pace person_pace() {
+    return {"a person's pace, 60-76 ms between keys", 60ms, 16ms};
+}
+
+Pace burst_pace() {
+    return {"a burst, 3 ms between keys", 3ms, 0ms};
+}
+
+Clock::duration pause_of(const Pace& pace) {
+    // One sequence for the whole run, the same in every run: the bench has one thread.
+    static std::mt19937 random(39);
+    if (pace.spread <= Clock::duration::zero()) return pace.least;
+    std::uniform_int_distribution<Clock::rep> part(0, pace.spread.count());
+    return pace.least + Clock::duration(part(random));
+}
 
 std::optional<Started> start(e2e::XSession& x, const std::string& display, const Subject& subject,
                              const std::filesystem::path& folder,
@@ -49,6 +73,15 @@ bool touches_cell(const XRectangle& area, int row, int column) {
            area.y < top + cell_rows_looked_at && area.y + area.height > top;
 }
 
+// Drops the events that have come meanwhile (a blink's damage) without asking the server
+// anything.
+void drop_arrived(Display* display) {
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+}
+
 bool shows_character(const Patch& now, const Patch& before) {
     return !now.pixels.empty() && now != before && !now.uniform();
 }
@@ -69,7 +102,7 @@ std::optional<Clock::time_point> wait_damage(Display* display, Window window,
 }  // namespace
 
 bool type_strokes(e2e::XSession& x, Window window, const Line& line, std::size_t first,
-                  std::size_t last, e2e::DamageWatch& damage, Typing& typing) {
+                  std::size_t last, e2e::DamageWatch& damage, const Pace& pace, Typing& typing) {
     Display* display = x.display();
     if (first == 0 && line.ready_row &&
         !wait_for_ink(x, window, line.ready_row, line.ready_column, 5s)) {
@@ -78,24 +111,31 @@ bool type_strokes(e2e::XSession& x, Window window, const Line& line, std::size_t
     }
     // Let the window's earlier redraws (another turn's, the line before) finish, so that they
     // are not timed with these.
-    std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(settle);
     for (std::size_t n = first; n < last && n < line.strokes.size(); ++n) {
         const Stroke& stroke = line.strokes[n];
+        const bool timed = n > first || pace.least >= settle;
         const Patch before = grab_cell(display, window, stroke.row, stroke.column);
         damage.drain();
+        // The pause comes after the bench's own requests: a person's key finds the X server
+        // asleep, and a round trip just before the key would have woken it.
+        std::this_thread::sleep_for(pause_of(pace));
+        drop_arrived(display);
         const auto pressed = Clock::now();
-        tap(display, static_cast<KeySym>(stroke.character));
+        key_down(display, static_cast<KeySym>(stroke.character));
         Patch now;
         const auto shown = wait_damage(display, window, damage, stroke, before, pressed + 1s, now);
+        // A finger leaves the key well after its echo: the release is no part of it.
+        key_up(display, static_cast<KeySym>(stroke.character));
         if (!shown) {
             ++typing.missed;
             continue;
         }
-        typing.samples_ms.push_back(Milliseconds(*shown - pressed).count());
-        typing.spans.push_back({pressed, *shown});
+        if (timed) {
+            typing.samples_ms.push_back(Milliseconds(*shown - pressed).count());
+            typing.spans.push_back({pressed, *shown});
+        }
         if (stroke.shows && now != *stroke.shows) ++typing.mismatch;
-        // A quick typist's pace; the cursor settles in the next cell meanwhile.
-        std::this_thread::sleep_for(3ms);
     }
     if (last >= line.strokes.size()) tap(display, XK_Return);
     return true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,6 +29,22 @@ std::optional<Started> start(e2e::XSession& x, const std::string& display, const
                              const std::filesystem::path& folder,
                              std::vector<std::string> environment = {});
 
+// The pause between a key's echo and the next key. A person's varies: a steady pause would
+// keep step with whatever else the machine does at a steady rate.
+struct Pace {
+    std::string name;
+    Clock::duration least{};
+    Clock::duration spread{};  // The random part of each pause lies between 0 and this.
+};
+// A person typing: 60 ms plus 0 to 16 ms between keys, about as fast as people type and
+// slower than a held key repeats; every idle processor of the machine has gone to sleep by
+// the next key. The goals are judged at this pace.
+Pace person_pace();
+// A burst: 3 ms between keys, which keeps every processor and cache of the machine awake.
+Pace burst_pace();
+// How long the next pause of `pace` is: from a random sequence that every run repeats.
+Clock::duration pause_of(const Pace& pace);
+
 // Key-to-pixels latencies, one sample a character.
 struct Typing {
     std::vector<double> samples_ms;
@@ -36,12 +53,14 @@ struct Typing {
     int mismatch = 0;         // Characters that showed other pixels than expected.
     bool stalled = false;     // A ready cell never showed: the plan was left.
 };
-// Types strokes [first, last) of one line of a plan into the focused window, waiting for the
-// line's ready cell before its first stroke and pressing Enter after its last; false if it
-// never got ready. Each key's time ends when the window reports the drawing that shows the
-// character, read once per damage that touches its cell.
+// Types strokes [first, last) of one line of a plan into the focused window at `pace`, waiting
+// for the line's ready cell before its first stroke and pressing Enter after its last; false
+// if it never got ready. Each key's time ends when the window reports the drawing that shows
+// the character, read once per damage that touches its cell. The first stroke comes after
+// the window's earlier drawing has settled: at a pace quicker than that it is typed but not
+// timed, since the pause before it was not the pace's.
 bool type_strokes(e2e::XSession& x, Window window, const Line& line, std::size_t first,
-                  std::size_t last, e2e::DamageWatch& damage, Typing& typing);
+                  std::size_t last, e2e::DamageWatch& damage, const Pace& pace, Typing& typing);
 
 // Waits until the cell shows something other than one flat colour, looking again each time the
 // window is drawn.

@@ -53,15 +53,6 @@ bool cursor_drawn(Display* display, Window window) {
 
 namespace {
 
-Lines typed_lines(std::size_t count, std::size_t length) {
-    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-    Lines typed(count);
-    for (std::size_t i = 0; i < count; ++i)
-        for (std::size_t n = 0; n < length; ++n)
-            typed[i] += alphabet[(i * 7 + n) % alphabet.size()];
-    return typed;
-}
-
 // One line a row from the first, as a tty echoes them.
 std::vector<Line> lines_on_rows(const Lines& typed) {
     std::vector<Line> plan;
@@ -78,12 +69,17 @@ std::vector<Line> lines_on_rows(const Lines& typed) {
 
 }  // namespace
 
-Lines our_answers() {
-    return typed_lines(program_texts::questions.size(), our_answer_length);
+Lines typed_lines(std::size_t count, std::size_t length) {
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+    Lines typed(count);
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t n = 0; n < length; ++n)
+            typed[i] += alphabet[(i * 7 + n) % alphabet.size()];
+    return typed;
 }
 
-Lines row_lines_typed() {
-    return typed_lines(row_lines, row_line_length);
+Lines our_answers() {
+    return typed_lines(program_texts::questions.size(), our_answer_length);
 }
 
 std::string program_under_test() {

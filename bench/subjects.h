@@ -28,13 +28,13 @@ struct Line {
 
 // Lines of lower-case letters and digits: every character has ink in the cell's top rows,
 // types without Shift, and makes a valid page name. Ours are the seven answers, each on the
-// rows after its question; the others' are short lines, one a row, as many as the rows hold.
+// rows after its question; the others' are lines one a row, at most 80 characters, as many
+// as the rows hold.
 using Lines = std::vector<std::string>;
+Lines typed_lines(std::size_t count, std::size_t length);
+// The seven answers of 150 characters each.
 inline constexpr std::size_t our_answer_length = 150;
-inline constexpr std::size_t row_lines = 24;
-inline constexpr std::size_t row_line_length = 44;
 Lines our_answers();
-Lines row_lines_typed();
 
 // A program measured: how to start it, its window, its first frame and its typing plan.
 struct Subject {

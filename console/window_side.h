@@ -18,7 +18,8 @@ public:
     // A key-down that gives a key for the key buffer; false when the buffer was full and the
     // key is lost. While the line input reads, a key that finds the buffer full waits up to
     // 100 ms for the reader to make room (a burst of typed keys arrives whole); otherwise it
-    // returns at once.
+    // returns at once, once a program thread that waited for the key has had the calling
+    // thread's processor to take it.
     virtual bool press_key(Key key) = 0;
     // A keyless press: a key-down that gives no key but ends a wait (Shift, Ctrl or Alt alone,
     // a lock switching on).

@@ -14,6 +14,11 @@ namespace {
 // The allocation numbers of the "Out of memory" boxes.
 constexpr unsigned allocation_elsewhere = 18;
 
+// The keys handed over as any wake-up is after one that the program thread took late, before
+// the hand-over is tried again: on a machine that stays busy one key in so many pays for the
+// try.
+constexpr int keys_after_a_late_hand_over = 32;
+
 // Marks the program thread as waiting (a timed wait, a box) for as long as it lives.
 struct Waiting {
     explicit Waiting(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
@@ -60,6 +65,11 @@ void Console::run(const std::function<void(Console&)>& program) {
         }
     } catch (const ProgramStop&) {
     }
+    {
+        // From here on the thread may be gone whenever the window thread looks.
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        program_left_ = true;
+    }
     files_.close_all();
     host_.program_ended();
 }
@@ -75,6 +85,48 @@ void Console::wake() {
     wake_.notify_all();
 }
 
+void Console::hand_over_key() {
+    bool step_aside = false;
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        clock_.changed();
+        if (keys_held_back_ > 0) {
+            --keys_held_back_;
+        } else if (taking_key_) {
+            // Only a waiting program thread is moved: a running one would have to be migrated
+            // while this thread waits, and it takes the key without a wake-up anyway.
+            step_aside = keep_program_here();
+        }
+    }
+    wake_.notify_all();
+    if (!step_aside) return;
+    // The program thread is ready on this processor: it runs now and echoes the key, instead
+    // of after whatever else this thread does before it sleeps.
+    const auto stepped_aside = std::chrono::steady_clock::now();
+    std::this_thread::yield();
+    // Back this late, the processor had other work that came before this thread: a yield
+    // loses its turn to such work, where a wake-up would not.
+    if (std::chrono::steady_clock::now() - stepped_aside > hand_over_late_) {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        stand_back();
+    }
+}
+
+bool Console::keep_program_here() {
+    const std::optional<processors::Number> here = processors::current();
+    if (!here || program_left_ || !program_thread_.joinable()) return false;
+    if (program_processor_ != here)
+        program_processor_ = processors::keep_on(program_thread_, *here) ? here : std::nullopt;
+    return program_processor_.has_value();
+}
+
+void Console::stand_back() {
+    if (program_processor_ && !program_left_ && program_thread_.joinable())
+        processors::let_anywhere(program_thread_);
+    program_processor_.reset();
+    keys_held_back_ = keys_after_a_late_hand_over;
+}
+
 bool Console::press_key(Key key) {
     // A key after Pause only resumes, and is itself discarded.
     if (paused_.exchange(false)) {
@@ -85,7 +137,7 @@ bool Console::press_key(Key key) {
     if (!kept && reading_) kept = wait_for_room(key);
     LATENCY_PROBE(key_buffered);
     key_downs_.fetch_add(1);
-    wake();
+    hand_over_key();
     return kept;
 }
 
@@ -205,10 +257,12 @@ Key Console::take_key() {
             room_.notify_one();
             return *key;
         }
+        taking_key_ = true;
         clock_.wait(wake_, lock, std::nullopt, [this] {
             return stop_ || !keys_.empty() ||
                    (!pastes_.empty() && reading_ && pastes_.front().answer <= answers_begun_);
         });
+        taking_key_ = false;
         LATENCY_PROBE(program_awake);
     }
 }

@@ -24,6 +24,7 @@
 #include "console/operations.h"
 #include "console/runtime/clock.h"
 #include "console/runtime/key_buffer.h"
+#include "console/runtime/processors.h"
 #include "console/window_side.h"
 
 namespace console {
@@ -39,6 +40,16 @@ class ProgramThread;
 // threads meet through atomics, two condition variables (one wakes the program thread, one
 // tells a key waiting at a full buffer that there is room) and the published copy of the
 // screen under its mutex.
+//
+// A key that the program thread waits for is handed over on the window thread's processor: the
+// program thread is kept on the processor where the window thread runs (and moved with it),
+// so that the key wakes it on a processor that is awake rather than on an idle one that must
+// first be woken, and the window thread gives way to it there, so that it echoes at once and
+// its wake of the window thread finds that thread ready. The window thread itself is never
+// kept anywhere: the window system wakes it wherever the system sees fit. A hand-over after
+// which the window thread got its processor back late found the processor busy with other
+// work (a loaded machine): the program thread is let run anywhere again, and the next keys
+// wake it as any wake-up does, before the hand-over is tried again.
 class Console final : private WindowSide {
 public:
     ~Console();
@@ -95,6 +106,14 @@ private:
     bool published_screen(TextScreen& out, std::uint64_t& generation) const override;
 
     void wake();
+    // The window thread's hand-over of a key the program thread waits for (see above).
+    void hand_over_key();
+    // Under wake_mutex_, on the window thread: keeps the program thread on the calling thread's
+    // processor; false when it could not be kept there.
+    bool keep_program_here();
+    // Under wake_mutex_, on the window thread: lets the program thread run anywhere for the
+    // next keys.
+    void stand_back();
     bool wait_for_room(Key key);
     // The next byte of a paste that belongs to the answer being read and whose turn has come;
     // drops pastes whose answer has ended. Under wake_mutex_.
@@ -134,6 +153,15 @@ private:
 
     std::mutex wake_mutex_;
     std::condition_variable wake_;
+    // Under wake_mutex_: the program thread waits for a key, or has left its program for good.
+    bool taking_key_ = false;
+    bool program_left_ = false;
+    // The window thread's own: the processor the program thread is kept on, how many keys
+    // still wake it as any wake-up after a late hand-over, and how long after the hand-over
+    // the window thread's processor may come back before the hand-over counts as late.
+    std::optional<processors::Number> program_processor_;
+    int keys_held_back_ = 0;
+    std::chrono::nanoseconds hand_over_late_ = std::chrono::microseconds(500);
     std::condition_variable room_;  // A slot of the key buffer was freed.
 
     mutable std::mutex published_mutex_;
@@ -158,6 +186,10 @@ public:
     void on_allocation(std::function<void(unsigned)> hook) {
         console_.allocation_hook_ = std::move(hook);
     }
+    // Before start: how long after a key's hand-over the window thread may get its processor
+    // back before the processor counts as busy with other work (half a millisecond; a test
+    // whose threads are slow for other reasons allows more).
+    void hand_over_late_after(std::chrono::nanoseconds late) { console_.hand_over_late_ = late; }
     void start(std::function<void(Console&)> program) { console_.start(std::move(program)); }
     void join() { console_.join(); }
     WindowSide& window() { return console_; }

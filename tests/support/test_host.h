@@ -41,6 +41,11 @@ public:
     }
     // Before start: the runtime's numbered allocation `allocation` finds memory exhausted.
     void fail_allocation(unsigned allocation);
+    // Before start: how long after a key's hand-over the window's thread may get its processor
+    // back before the processor counts as busy with other work.
+    void hand_over_late_after(std::chrono::nanoseconds late) {
+        console_->hand_over_late_after(late);
+    }
     const std::filesystem::path& drive_c() const { return drive_c_; }
     // The runtime's clock: the system's time unless the test gave one, and its waits.
     TestClock& clock() { return *clock_; }

@@ -16,7 +16,7 @@ class Accessibility::Core final : private ReaderEvents::Sink {
 public:
     explicit Core(Actions actions)
         : objects_(shown_),
-          bus_({[this](sd_bus* bus) { objects_.add_to(bus); }, [this] { registered_now(); },
+          bus_({[this](sd_bus* bus) { connected(bus); }, [this] { registered_now(); },
                 std::move(actions.unregistered), std::move(actions.key_answered)}) {
         shown_.text = reader_.text();
         shown_.press_box_button = std::move(actions.press_box_button);
@@ -27,12 +27,15 @@ public:
     void handle() { bus_.handle(); }
     std::optional<std::chrono::nanoseconds> timeout() const { return bus_.timeout(); }
 
+    // Without the accessibility bus no reader reads the text or hears of its changes: the text
+    // is made from the screen when the bus comes, and an echo costs nothing more meanwhile.
     void screen_shown(const TextScreen& screen) {
         screen_ = screen;
-        shown_.text = reader_text(screen, windows_1252_page());
-        shown_.caret = reader_caret(screen, shown_.text, windows_1252_page());
+        if (bus_.connected()) read_screen();
     }
-    void tell_changes() { reader_.show(screen_, windows_1252_page(), *this); }
+    void tell_changes() {
+        if (bus_.connected()) reader_.show(screen_, windows_1252_page(), *this);
+    }
     void placed(Placement picture, std::optional<Rect> window) {
         shown_.placing = {picture, window};
     }
@@ -44,6 +47,16 @@ public:
     void tell_registry(std::uint64_t id, const DeviceEvent& event) { bus_.tell_key(id, event); }
 
 private:
+    void connected(sd_bus* bus) {
+        read_screen();
+        // The reader's view starts at the screen shown now; nobody is registered to hear it.
+        reader_.show(screen_, windows_1252_page(), *this);
+        objects_.add_to(bus);
+    }
+    void read_screen() {
+        shown_.text = reader_text(screen_, windows_1252_page());
+        shown_.caret = reader_caret(screen_, shown_.text, windows_1252_page());
+    }
     void registered_now();
     // The window `window` gained or lost the keyboard, with `focused` its focused object.
     void keyboard_moved(Object window, Object focused, bool gained);

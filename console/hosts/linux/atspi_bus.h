@@ -50,6 +50,8 @@ public:
     // The accessibility bus while the program is registered on it; null otherwise.
     sd_bus* registered_bus() const { return embedded_ ? a11y_ : nullptr; }
     bool registered() const { return embedded_; }
+    // Connected to the accessibility bus, registered or not yet.
+    bool connected() const { return a11y_ != nullptr; }
     // Tells the registry's device event controller of a key press or release, as every toolkit
     // does before acting on it; the answer comes through Events::key_answered, at once when it
     // cannot be asked.
