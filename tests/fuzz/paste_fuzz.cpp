@@ -9,7 +9,8 @@
 // program the answer holds the keys typed before the paste, the paste, then the keys typed
 // after it, none lost, the screen as a fresh typing of that line shows it.
 //
-// Input: the encoding, the size of the second cutting's pieces, up to eight pieces (each a
+// Input: the encoding, the size of the second cutting's pieces (a third cuts every byte), up to
+// eight pieces (each a
 // length, its bytes and how often it repeats, so that a text can pass 64 KiB), then the keys: a
 // byte is a key, 0 introduces a two-byte key, 0xFD delivers the paste and 0xFE presses Pause.
 #include <cstddef>
@@ -158,7 +159,8 @@ std::pair<console::Text, console::TextScreen> run_program(const Typing& typing,
             else if (!window.press_key(typing.keys[key++]))
                 fuzzing::fail("a key typed while the answer is read was lost");
         }
-        window.press_key(Key::byte(13));
+        if (!window.press_key(Key::byte(13)))
+            fuzzing::fail("the Enter that ends the answer was lost");
         program.join();
         std::uint64_t generation = 0;
         window.published_screen(shown, generation);
@@ -202,7 +204,9 @@ std::pair<console::Text, console::TextScreen> typed_alone(const Typing& typing,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::Input input(data, size);
     const auto encoding = static_cast<PasteEncoding>(input.byte() % 3);
-    const std::size_t chunk = static_cast<std::size_t>(input.number(1, 4096));
+    // Small pieces as often as large ones: 1 to 16 bytes, or 16 to 4096.
+    const std::uint8_t cut = input.byte();
+    const std::size_t chunk = cut < 128 ? 1u + cut % 16 : std::size_t{16} << (cut % 9);
     std::vector<Piece> pieces(input.byte() % 8 + 1);
     std::size_t total = 0;
     for (Piece& piece : pieces) {
@@ -232,6 +236,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::fail("the text in pieces of " + std::to_string(chunk) + " types otherwise");
     if (read_as_a_host(encoding, {whole}) != typed)
         fuzzing::fail("the text in one piece types otherwise than the whole text");
+    if (whole.size() <= 4096) {
+        std::vector<std::string> bytes;
+        for (const char byte : whole) bytes.emplace_back(1, byte);
+        if (read_as_a_host(encoding, bytes) != typed)
+            fuzzing::fail("the text a byte a piece types otherwise than the whole text");
+    }
 
     const std::string pasted = console::pasted_windows_1252(typed);
     if (pasted.size() > console::most_pasted_characters) fuzzing::fail("more than an answer");
