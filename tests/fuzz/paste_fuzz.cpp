@@ -85,8 +85,10 @@ struct Piece {
     int times = 1;
 };
 
-// Reads the pieces as a host does, checking the early stop; what it types.
-std::u32string read_as_a_host(PasteEncoding encoding, const std::vector<std::string>& pieces) {
+// Reads the pieces as a host does, checking where it stops when asked to (two cuttings are
+// enough for that: it costs a dozen decodings of the text); what it types.
+std::u32string read_as_a_host(PasteEncoding encoding, const std::vector<std::string>& pieces,
+                              bool check_stop) {
     PasteReader reader(encoding);
     std::string offered;  // The text up to the end of the piece last offered.
     for (const std::string& piece : pieces) {
@@ -98,15 +100,15 @@ std::u32string read_as_a_host(PasteEncoding encoding, const std::vector<std::str
             fuzzing::fail("a piece was not taken as far as there was room");
         if (reader.read() > console::most_paste_bytes) fuzzing::fail("read past the most");
         if (enough != reader.enough()) fuzzing::fail("take and enough disagree");
-        if (enough) {
+        if (enough && check_stop) {
             // The text so far decides the paste, and did not before this piece (once decided,
             // it stays so: the reading stopped at the first piece that decided it).
             if (!complete(encoding, offered.substr(0, reader.read())))
                 fuzzing::fail("stopped reading before the paste was decided");
             if (complete(encoding, offered.substr(0, read_before)))
                 fuzzing::fail("read a piece after the paste was decided");
-            break;
         }
+        if (enough) break;
         if (reader.read() >= console::most_paste_bytes) fuzzing::fail("read the most, not enough");
     }
     if (!reader.enough() && reader.room() == 0) fuzzing::fail("no room, yet not enough");
@@ -230,16 +232,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         in_chunks.push_back(whole.substr(at, chunk));
 
     const std::u32string typed = typed_whole(encoding, whole);
-    if (read_as_a_host(encoding, as_sent) != typed)
+    if (read_as_a_host(encoding, as_sent, true) != typed)
         fuzzing::fail("the pieces as sent type otherwise than the whole text");
-    if (read_as_a_host(encoding, in_chunks) != typed)
+    if (read_as_a_host(encoding, in_chunks, false) != typed)
         fuzzing::fail("the text in pieces of " + std::to_string(chunk) + " types otherwise");
-    if (read_as_a_host(encoding, {whole}) != typed)
+    if (read_as_a_host(encoding, {whole}, false) != typed)
         fuzzing::fail("the text in one piece types otherwise than the whole text");
     if (whole.size() <= 4096) {
         std::vector<std::string> bytes;
         for (const char byte : whole) bytes.emplace_back(1, byte);
-        if (read_as_a_host(encoding, bytes) != typed)
+        if (read_as_a_host(encoding, bytes, true) != typed)
             fuzzing::fail("the text a byte a piece types otherwise than the whole text");
     }
 
