@@ -180,6 +180,9 @@ const std::vector<EncodedText>& encoded_texts() {
         {"UTF-16 with a lone byte at its end", PasteEncoding::utf16, utf16_bytes(u"ab") + "c",
          U"ab"},
         {"a second line", PasteEncoding::utf8, "first\xC3\xAB\r\nsecond", U"firstë"},
+        // Read to its end, not stopped at a "?" for the half that came first.
+        {"a 255th character split between two pieces", PasteEncoding::utf8,
+         std::string(254, 'x') + "\xE2\x82\xAC" + "more", std::u32string(254, U'x') + U"€"},
     };
     return texts;
 }
