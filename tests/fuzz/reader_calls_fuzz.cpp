@@ -277,13 +277,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string screens_part = input.bytes(static_cast<std::size_t>(input.number(0, 700)));
     fuzzing::Input screens(reinterpret_cast<const std::uint8_t*>(screens_part.data()),
                            screens_part.size());
-    console::ReaderEvents reader;
+    // The objects answer from the screen shown last; what the reader was told on the way there
+    // is the reader events' target's.
     console::TextScreen last;
+    fuzzing::program_screens(
+        screens, [&](const console::TextScreen& screen, fuzzing::Published) { last = screen; });
+    console::ReaderEvents reader;
     Unheard unheard;
-    fuzzing::program_screens(screens, [&](const console::TextScreen& screen, fuzzing::Published) {
-        reader.show(screen, console::windows_1252_page(), unheard);
-        last = screen;
-    });
+    reader.show(last, console::windows_1252_page(), unheard);
     const std::u32string& text = reader.text();
     if (text != console::reader_text(last, console::windows_1252_page()) ||
         reader.caret() != console::reader_caret(last, text, console::windows_1252_page()))
