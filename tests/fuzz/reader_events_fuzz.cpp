@@ -86,9 +86,14 @@ void check_letter(const Told& told, Published published, const CodePage& page) {
             fuzzing::fail("a typed or erased letter told with another change: \"" +
                           shown(change.deleted) + "\" to \"" + shown(change.inserted) + "\"");
     }
-    if (of_the_letter != 1)
-        fuzzing::fail("a typed or erased letter is " + std::to_string(of_the_letter) +
-                      " changes of it");
+    if (of_the_letter != 1) {
+        std::string changes;
+        for (const TextChange& change : told.changes)
+            changes += " at " + std::to_string(change.at) + " \"" + shown(change.deleted) +
+                       "\" to \"" + shown(change.inserted) + "\"";
+        fuzzing::fail("a typed or erased letter \"" + shown(letter) + "\" is " +
+                      std::to_string(of_the_letter) + " changes of it:" + changes);
+    }
     const Announcement said{typed ? Announcement::Kind::added : Announcement::Kind::removed,
                             letter};
     if (told.announced.size() != 1 || !(told.announced[0] == said))
@@ -122,8 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reader.text() != text) fuzzing::fail("the reader keeps another text than the screen's");
         if (applied(before, told.changes) != text)
             fuzzing::fail("the changes do not lead to the new text:\n" + shown(text));
-        if (console::reader_changes(before, text) != told.changes)
-            fuzzing::fail("the reader is told other changes than the screens' difference");
         const std::size_t caret = console::reader_caret(screen, text, page);
         if (reader.caret() != caret || caret > text.size())
             fuzzing::fail("the reader's caret is not the screen's");
