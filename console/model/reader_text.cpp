@@ -20,6 +20,7 @@ std::size_t before_cursor(const TextScreen& screen) {
 // A row's characters, its trailing blanks dropped, but for the cursor's row up to the cursor.
 std::u32string row_of(const TextScreen& screen, const CodePage& page, int row) {
     std::u32string line;
+    line.reserve(screen_columns);
     for (int column = 1; column <= screen_columns; ++column)
         line += shown_character(screen.at(row, column).byte, page);
     std::size_t keep = line.find_last_not_of(U' ') + 1;
@@ -32,6 +33,7 @@ std::u32string row_of(const TextScreen& screen, const CodePage& page, int row) {
 
 std::u32string reader_text(const TextScreen& screen, const CodePage& page) {
     std::u32string text;
+    text.reserve(screen_rows * (screen_columns + 1));
     for (int row = 1; row <= screen_rows; ++row) {
         if (row > 1) text += U'\n';
         text += row_of(screen, page, row);

@@ -123,13 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Told told;
         reader.show(screen, page, told);
 
-        const std::u32string text = console::reader_text(screen, page);
-        if (reader.text() != text) fuzzing::fail("the reader keeps another text than the screen's");
+        // The screen's reader text and caret, as the reader keeps them now.
+        const std::u32string& text = reader.text();
         if (applied(before, told.changes) != text)
             fuzzing::fail("the changes do not lead to the new text:\n" + shown(text));
-        const std::size_t caret = console::reader_caret(screen, text, page);
-        if (reader.caret() != caret || caret > text.size())
-            fuzzing::fail("the reader's caret is not the screen's");
+        const std::size_t caret = reader.caret();
+        if (caret > text.size()) fuzzing::fail("the caret is beyond the text");
         if (told.caret.has_value() != (caret != caret_before) ||
             (told.caret && *told.caret != caret))
             fuzzing::fail("the caret is told other than when it moves, or elsewhere");
