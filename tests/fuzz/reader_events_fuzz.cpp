@@ -96,8 +96,15 @@ void check_letter(const Told& told, Published published, const CodePage& page) {
     }
     const Announcement said{typed ? Announcement::Kind::added : Announcement::Kind::removed,
                             letter};
-    if (told.announced.size() != 1 || !(told.announced[0] == said))
-        fuzzing::fail("a typed or erased letter is not read out as itself: " + shown(letter));
+    if (told.announced.size() != 1 || !(told.announced[0] == said)) {
+        std::string read_out;
+        for (const Announcement& one : told.announced)
+            read_out +=
+                std::string(one.kind == Announcement::Kind::added ? " added \"" : " removed \"") +
+                shown(one.text) + "\"";
+        fuzzing::fail(std::string("a ") + (typed ? "typed" : "erased") + " letter \"" +
+                      shown(letter) + "\" is not read out as itself:" + read_out);
+    }
 }
 
 }  // namespace
