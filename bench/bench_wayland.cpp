@@ -16,7 +16,7 @@
 #include "console/model/picture.h"
 #include "console/model/title_bar.h"
 #include "tests/e2e/driver/damage.h"
-#include "tests/e2e/driver/wayland_run.h"
+#include "tests/e2e/weston/weston.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ struct Sample {
 // One start: the compositor's output watched for its drawing, each damaged rectangle read back
 // as it is reported, timed when the damage was read; then the memory once the start-up is over
 // (the title's second has passed and the first question shows).
-std::optional<Sample> start_once(const Subject& subject, const e2e::Compositor& compositor,
+std::optional<Sample> start_once(const Subject& subject, const e2e::Weston& compositor,
                                  e2e::XSession& x, Window screen) {
     e2e::TempFolder folder;
     std::vector<std::string> environment = compositor.client_environment();
@@ -169,7 +169,7 @@ bool committed_a_buffer(const std::string& trace) {
 // the commit of the picture that shows it, both read from the protocol trace. Letters are
 // typed one at a time at the first question, each 100 ms after the one before was committed,
 // as a hand types: the compositor has shown that frame by then.
-std::vector<double> echo_in_program(const std::string& program, const e2e::Compositor& compositor,
+std::vector<double> echo_in_program(const std::string& program, const e2e::Weston& compositor,
                                     e2e::XSession& x, Window screen, int keys) {
     e2e::TempFolder folder, scratch;
     std::vector<std::string> environment = compositor.client_environment();
@@ -255,7 +255,7 @@ int main() {
         std::printf("load average %s\n", bench::load_average().c_str());
         e2e::XServer server(1024 + 64, 768 + 64);
         e2e::XSession x(server.display());
-        e2e::Compositor compositor(server.display(), {.width = 1024, .height = 768});
+        e2e::Weston compositor(server.display(), {.width = 1024, .height = 768});
         const Window screen = x.wait_window("Weston Compositor - screen0");
         // foot runs cat on its terminal, which waits for a line that never comes.
         const Subject subjects[] = {

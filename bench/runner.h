@@ -12,6 +12,7 @@
 #include "bench/subjects.h"
 #include "tests/e2e/driver/damage.h"
 #include "tests/e2e/driver/processes.h"
+#include "tests/e2e/driver/x_server.h"
 #include "tests/e2e/driver/x_session.h"
 
 namespace bench {

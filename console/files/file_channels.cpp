@@ -21,6 +21,7 @@ FileChannels::~FileChannels() {
 }
 
 Text FileChannels::location(const Text& name) const {
+    if (const auto placed = placed_.find(name); placed != placed_.end()) return placed->second;
     return os_files::location(drive_c_, name);
 }
 
@@ -34,7 +35,14 @@ unsigned FileChannels::open_output(const Text& name, int file_number) {
     if (open_.contains(file_number)) return error_file_already_open;
     whole_[file_number] = false;
     os_files::Handle handle = 0;
-    if (const unsigned error = os_files::open_output(drive_c_, name, handle)) return error;
+    Text placed;
+    const unsigned error = os_files::open_output(drive_c_, name, handle, placed);
+    // The name is where this open put it, or failed to.
+    if (placed.empty())
+        placed_.erase(name);
+    else
+        placed_[name] = placed;
+    if (error) return error;
     open_[file_number] = handle;
     whole_[file_number] = true;
     return 0;

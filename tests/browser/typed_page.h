@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/e2e/driver/x11_run.h"
+#include "tests/e2e/x11/x11_run.h"
 
 namespace browser {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/e2e/driver/x11_run.h"
+#include "tests/e2e/x11/x11_run.h"
 #include "tools/png_file.h"
 
 namespace {

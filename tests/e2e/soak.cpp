@@ -11,6 +11,8 @@
 
 #include "tests/e2e/driver/box_text.h"
 #include "tests/e2e/driver/program_run.h"
+#include "tests/e2e/driver/x_server.h"
+#include "tests/e2e/driver/x_session.h"
 
 namespace e2e {
 namespace {

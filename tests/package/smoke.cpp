@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/e2e/driver/x11_run.h"
+#include "tests/e2e/x11/x11_run.h"
 
 namespace {
 

@@ -51,7 +51,7 @@ for text in README.txt LICENSE.txt; do
 done
 readme=$(tr -d '\r' <"$work/$folder/README.txt")
 for phrase in "double-click personal_page.exe" 'C:\<name>.html' "root folder of drive C" \
-    "error 70" "personal-page-$version.tar.gz"; do
+    "error 70" "into your Documents folder instead" "personal-page-$version.tar.gz"; do
     grep -qF "$phrase" <<<"$readme" || fail "README.txt does not say \"$phrase\""
 done
 licence=$(tr -d '\r' <"$work/$folder/LICENSE.txt")

@@ -64,7 +64,8 @@ std::filesystem::path start_folder() {
 
 namespace os_files {
 
-unsigned open_output(const std::filesystem::path& drive_c, const Text& name, Handle& handle) {
+unsigned open_output(const std::filesystem::path& drive_c, const Text& name, Handle& handle,
+                     Text&) {
     unsigned error = 0;
     const auto path = resolve_on_drive_c(drive_c, name, error);
     if (error != 0) return error;

@@ -18,7 +18,7 @@ public:
         : objects_(shown_),
           bus_({[this](sd_bus* bus) { objects_.add_to(bus); }, [this] { registered_now(); },
                 std::move(actions.unregistered), std::move(actions.key_answered)}) {
-        shown_.reader = &reader_;
+        shown_.text = reader_.text();
         shown_.press_box_button = std::move(actions.press_box_button);
         shown_.desktop_path = atspi::null_path;
     }
@@ -28,8 +28,11 @@ public:
     std::optional<std::chrono::nanoseconds> timeout() const { return bus_.timeout(); }
 
     void screen_shown(const TextScreen& screen) {
-        reader_.show(screen, windows_1252_page(), *this);
+        screen_ = screen;
+        shown_.text = reader_text(screen, windows_1252_page());
+        shown_.caret = reader_caret(screen, shown_.text, windows_1252_page());
     }
+    void tell_changes() { reader_.show(screen_, windows_1252_page(), *this); }
     void placed(Placement picture, std::optional<Rect> window) {
         shown_.placing = {picture, window};
     }
@@ -59,6 +62,7 @@ private:
     }
 
     atspi::Shown shown_;
+    TextScreen screen_;
     ReaderEvents reader_;
     atspi::Objects objects_;
     atspi::Bus bus_;  // Last: it goes first, and the objects on it with it.
@@ -141,6 +145,9 @@ std::optional<std::chrono::nanoseconds> Accessibility::timeout() const {
 }
 void Accessibility::screen_shown(const TextScreen& screen) {
     core_->screen_shown(screen);
+}
+void Accessibility::tell_changes() {
+    core_->tell_changes();
 }
 void Accessibility::placed(Placement picture, std::optional<Rect> window_on_screen) {
     core_->placed(picture, window_on_screen);

@@ -52,9 +52,13 @@ public:
     void handle(std::span<const pollfd> watched);
     std::optional<std::chrono::nanoseconds> timeout() const;
 
-    // What the window shows. The published screen; where the window's picture is, and the
-    // window on the screen where the window system tells it.
+    // What the window shows. The published screen, which a reader reads from now on, and the
+    // moment to tell readers of its changes since the last told (the window core lets a
+    // screen settle first, so that what one statement prints in pieces is one change);
+    // where the window's picture is, and the window on the screen where the window system
+    // tells it.
     void screen_shown(const TextScreen& screen);
+    void tell_changes();
     void placed(Placement picture, std::optional<Rect> window_on_screen);
     // Which of the program's windows has the keyboard: the main window, the box, or neither.
     using Keyboard = atspi::Keyboard;

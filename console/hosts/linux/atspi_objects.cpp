@@ -26,7 +26,7 @@ Shown& shown(void* data) {
     return *of(data).shown;
 }
 const std::u32string& text_of(void* data) {
-    return shown(data).reader->text();
+    return shown(data).text;
 }
 
 // Answers a call with what `fill` appends to the reply.
@@ -171,8 +171,7 @@ PROPERTY_HANDLER(character_count) {
     return sd_bus_message_append(reply, "i", static_cast<std::int32_t>(text_of(data).size()));
 }
 PROPERTY_HANDLER(caret_offset) {
-    return sd_bus_message_append(reply, "i",
-                                 static_cast<std::int32_t>(shown(data).reader->caret()));
+    return sd_bus_message_append(reply, "i", static_cast<std::int32_t>(shown(data).caret));
 }
 METHOD_HANDLER(get_text) {
     std::int32_t start = 0, end = 0;

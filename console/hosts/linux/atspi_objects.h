@@ -6,7 +6,6 @@
 #include <string>
 
 #include "console/hosts/linux/atspi_tree.h"
-#include "console/model/reader_events.h"
 
 struct sd_bus;
 
@@ -18,7 +17,8 @@ namespace console::linux_hosts::atspi {
 struct Shown {
     Tree tree;
     Placing placing;
-    const ReaderEvents* reader = nullptr;
+    std::u32string text;  // The screen's reader text, as the window shows it now.
+    std::size_t caret = 0;
     std::string desktop_name;
     std::string desktop_path;
     int application_id = 0;

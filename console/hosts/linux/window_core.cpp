@@ -15,6 +15,16 @@ namespace {
 // The window system's descriptors and the reader's buses, at most.
 constexpr std::size_t most_watched = 16;
 
+// A reader is told of a screen's changes once the screen has stood this long unchanged, or at
+// the latest this long after it first changed: what one statement prints in pieces (a
+// question, then the "? " of its answer) reaches it as one change, which it reads as the
+// program's output, and a stream of changes is still told as it goes; a key's echo is told at
+// once, and a key tells what came before it first, so that each echo is a change of its own. What a
+// reader reads (its queries) is the screen as shown at once: a key's echo is there when the key
+// comes up.
+constexpr std::chrono::milliseconds reader_settle{20};
+constexpr std::chrono::milliseconds reader_most{100};
+
 // The cell under a point of the main window; for a drag, the nearest cell when the point is
 // off the picture.
 std::optional<CellPoint> cell_under(const WindowPoint& at, bool nearest) {
@@ -78,13 +88,35 @@ int WindowCore::run(const Program& program) {
         port_.paint(view_, loop_.now());
         // A reader hears of a new screen once its pixels are on their way: it never delays an
         // echo.
-        if (news) reader_.screen_shown(view_.published());
+        if (news) reader_news(loop_.now());
+        if (reader_due_ && loop_.now() >= *reader_due_) tell_reader();
         if (loop_.ended()) break;
         wait();
         answered_box_.reset();
     }
     running_->join();
     return 0;
+}
+
+void WindowCore::reader_news(WindowView::Time now) {
+    // What a reader reads is the screen as the window shows it at once; what it is told of
+    // waits for the screen to settle.
+    reader_.screen_shown(view_.published());
+    // A key's echo is told at once: a reader hears it beside the key that made it.
+    if (echo_due_) {
+        echo_due_ = false;
+        reader_due_ = now;
+        return;
+    }
+    if (!reader_due_) reader_waits_since_ = now;
+    reader_due_ =
+        std::min<WindowView::Time>(now + reader_settle, reader_waits_since_ + reader_most);
+}
+
+void WindowCore::tell_reader() {
+    if (!reader_due_) return;
+    reader_due_.reset();
+    reader_.tell_changes();
 }
 
 void WindowCore::wait() {
@@ -98,6 +130,9 @@ void WindowCore::wait() {
     };
     sooner(port_.timeout());
     sooner(reader_.timeout());
+    if (reader_due_)
+        sooner(std::max<std::chrono::nanoseconds>(*reader_due_ - loop_.now(),
+                                                  std::chrono::nanoseconds{0}));
     // Events the port handed over while it got ready (read while waiting for a reply) may have
     // changed what the window shows: it is painted before any sleep.
     if (events_ != events_before) timeout = std::chrono::nanoseconds{0};
@@ -110,6 +145,8 @@ void WindowCore::wait() {
 bool WindowCore::key_pressed(Target target, const KeyDown& down, bool repeat,
                              const InputOrigin& origin, const DeviceEvent& event) {
     ++events_;
+    // What the keys before it changed is told first, each key's echo a change of its own.
+    tell_reader();
     keys_.arrive(reader_.registered(), event,
                  [this, target, down, repeat, origin, keycode = event.keycode](bool reached) {
                      if (reached)
@@ -122,6 +159,7 @@ bool WindowCore::key_pressed(Target target, const KeyDown& down, bool repeat,
 
 void WindowCore::key_released(const DeviceEvent& event) {
     ++events_;
+    tell_reader();
     // A release does nothing in the program; the registry hears it after its press.
     keys_.arrive(reader_.registered(), event, [](bool) {});
 }
@@ -146,7 +184,10 @@ void WindowCore::act_on_key(Target target, const KeyDown& down, bool repeat,
         }
         return;
     }
-    if (program()) carry_out(hand_over(*program(), down), origin);
+    if (!program()) return;
+    // A key the answer echoes; Enter's line end brings the program's next output instead.
+    echo_due_ = down.action == KeyAction::key && down.key != Key::byte(13);
+    carry_out(hand_over(*program(), down), origin);
 }
 
 void WindowCore::carry_out(KeyAction action, const InputOrigin& origin) {

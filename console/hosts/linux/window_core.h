@@ -147,6 +147,10 @@ public:
 
 private:
     WindowSide* program() { return running_ ? &running_->window() : nullptr; }
+    // A new screen came: the reader is told of it once the screen has settled, or before the
+    // next key.
+    void reader_news(WindowView::Time now);
+    void tell_reader();
     void wait();
     void open_box_if_asked();
     void answer_box(BoxAnswer answer);
@@ -162,6 +166,10 @@ private:
     std::unique_ptr<BoxWindow> box_;
     std::unique_ptr<BoxWindow> answered_box_;  // Goes after the events' handling.
     std::uint64_t events_ = 0;                 // Counts the entries' calls.
+    // When the reader is next told of the screen, and since when a screen waits to be told.
+    std::optional<WindowView::Time> reader_due_;
+    bool echo_due_ = false;  // A typed key went to the program: the next screen is its echo.
+    WindowView::Time reader_waits_since_{};
     // Last, so that the program thread ends before what it talks to goes.
     std::unique_ptr<RunningProgram> running_;
 };

@@ -20,6 +20,7 @@ void ExpectedScreen::question(int index) {
     }
     screen_.print(question_prompt(static_cast<std::size_t>(index)), false);
     screen_.show_cursor(true);
+    asked_ = screen_;
     answer_.clear();
 }
 
@@ -30,6 +31,13 @@ void ExpectedScreen::type(const std::string& keys) {
         answer_ += echo;
         screen_.print(echo, false);
     }
+}
+
+void ExpectedScreen::erase() {
+    if (answer_.empty()) return;
+    answer_.pop_back();
+    screen_ = asked_;
+    screen_.print(answer_, false);
 }
 
 void ExpectedScreen::enter() {

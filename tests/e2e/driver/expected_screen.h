@@ -19,6 +19,8 @@ public:
     // What typing `keys` (printable bytes and tabs) echoes after the answer so far: a tab as
     // the spaces up to the next multiple of eight of the answer's bytes.
     void type(const std::string& keys);
+    // Backspace, which erases the answer's last letter (not a tab's blanks).
+    void erase();
     // Enter, which ends the answer and the line.
     void enter();
     // The closing screen with the first `lines` closing lines (1 or 2), and the end prompt.
@@ -30,7 +32,8 @@ public:
 
 private:
     console::TextScreen screen_;
-    std::string answer_;  // The bytes of the answer typed so far, tabs expanded.
+    console::TextScreen asked_;  // The screen as the question left it, before its answer.
+    std::string answer_;         // The bytes of the answer typed so far, tabs expanded.
 };
 
 // The screen with cells `first` to `last` of a row in swapped colours, as a selection shows

@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <systemd/sd-bus.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,15 +66,6 @@ bool has_keystroke_listener(sd_bus* bus) {
 }
 
 }  // namespace
-
-LogTime log_time_now() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1'000'000LL +
-           now.tv_nsec / 1000;
-}
 
 std::vector<Utterance> utterances_of(const std::string& log) {
     static const std::string mark = " - SPEECH OUTPUT: '";
@@ -144,7 +138,16 @@ OrcaSession::OrcaSession(const std::string& display) : display_(display) {
 }
 
 OrcaSession::~OrcaSession() {
-    if (orca_.running()) stop_reader();
+    if (reader_.joinable()) stop_reader();
+    // E2E_READER_LOGS names a folder that keeps each run's log, to read what Orca did.
+    if (const char* keep = std::getenv("E2E_READER_LOGS")) {
+        const std::string file = std::string(keep) + "/" + std::to_string(::getpid()) + ".log";
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        if (out) {
+            std::fwrite(log_.data(), 1, log_.size(), out);
+            std::fclose(out);
+        }
+    }
     bus_.terminate();
 }
 
@@ -167,16 +170,43 @@ void OrcaSession::set_accessibility(bool on) {
 
 void OrcaSession::start_reader() {
     const std::filesystem::path home = folder_.path();
-    log_.clear();
-    said_.clear();
+    // Orca ends any other Orca of its user's, as a desktop runs one: every session on this
+    // machine waits its turn, whichever test run it belongs to.
+    const std::filesystem::path lock =
+        std::filesystem::temp_directory_path() /
+        ("personal-page-orca-" + std::to_string(::geteuid()) + ".lock");
+    reader_lock_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (reader_lock_ < 0 || ::flock(reader_lock_, LOCK_EX) != 0)
+        throw std::system_error(errno, std::generic_category(), "the reader's turn");
+    // The log's terminal, raw, so that every byte Orca writes comes through as it is.
+    log_terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (log_terminal_ < 0 || ::grantpt(log_terminal_) != 0 || ::unlockpt(log_terminal_) != 0)
+        throw std::system_error(errno, std::generic_category(), "no pseudo-terminal");
+    const std::string log_path = ::ptsname(log_terminal_);
+    log_writer_ = ::open(log_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (log_writer_ < 0 || ::tcgetattr(log_writer_, &raw) != 0)
+        throw std::system_error(errno, std::generic_category(), "the log's terminal");
+    ::cfmakeraw(&raw);
+    ::tcsetattr(log_writer_, TCSANOW, &raw);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log_.clear();
+        log_ended_ = false;
+        heard_ = 0;
+    }
+    // Orca ends any other reader of its user's that runs, as a desktop has one: the tests that
+    // run it take turns (their suite's lock).
     orca_ = Child(
-        {"orca", "--replace", "--debug-file=" + (home / "orca.log").string()},
+        // Its standard output joins its standard error, which a failure shows.
+        {"/bin/sh", "-c", "exec \"$0\" \"$@\" >&2", "orca", "--debug-file=" + log_path},
         {"DISPLAY=" + display_, "DBUS_SESSION_BUS_ADDRESS=" + address_, "AT_SPI_BUS_ADDRESS",
          "GSETTINGS_BACKEND=memory", "HOME=" + home.string(),
          "XDG_CONFIG_HOME=" + (home / "config").string(),
          "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
          "XDG_RUNTIME_DIR=" + (home / "runtime").string(), "WAYLAND_DISPLAY"},
         home, home / "orca.stderr");
+    reader_ = std::thread([this] { read_log(); });
     await_listener();
 }
 
@@ -204,35 +234,83 @@ void OrcaSession::await_listener() {
     }
 }
 
-void OrcaSession::stop_reader() {
-    if (orca_.pid() > 0 && orca_.running()) ::kill(orca_.pid(), SIGINT);
-    orca_.wait_exit();
-    log_ = read_file(folder_.path() / "orca.log");
-    said_ = utterances_of(log_);
+void OrcaSession::read_log() {
+    // Everything Orca writes, until it has ended and its last lines are in.
+    const int ended = orca_.exit_fd();
+    char chunk[65536];
+    for (;;) {
+        pollfd fds[2] = {{log_terminal_, POLLIN, 0}, {ended, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[0].revents & POLLIN) {
+            const ssize_t got = ::read(log_terminal_, chunk, sizeof chunk);
+            if (got > 0) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                log_.append(chunk, static_cast<std::size_t>(got));
+                grown_.notify_all();
+                continue;
+            }
+        }
+        if (fds[1].revents & POLLIN) {
+            // What is left in the terminal came before the end.
+            ::fcntl(log_terminal_, F_SETFL, O_NONBLOCK);
+            ssize_t got = 0;
+            while ((got = ::read(log_terminal_, chunk, sizeof chunk)) > 0) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                log_.append(chunk, static_cast<std::size_t>(got));
+            }
+            break;
+        }
+        if (fds[0].revents & (POLLERR | POLLHUP)) break;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_ended_ = true;
+    grown_.notify_all();
 }
 
-std::string OrcaSession::said_between(LogTime from, std::optional<LogTime> to) const {
+std::string OrcaSession::await_said(const std::string& part, bool whole) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        const std::vector<Utterance> all = utterances_of(log_);
+        for (std::size_t n = heard_; n < all.size(); ++n)
+            if (whole ? all[n].text == part : all[n].text.find(part) != std::string::npos) {
+                heard_ = n + 1;
+                return {};
+            }
+        if (log_ended_ || grown_.wait_until(lock, deadline) == std::cv_status::timeout) {
+            std::string since = "\"" + part + "\" was not said; since the last: ";
+            for (std::size_t n = heard_; n < all.size(); ++n) since += "\n  " + all[n].text;
+            return since;
+        }
+    }
+}
+
+std::vector<Utterance> OrcaSession::said() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return utterances_of(log_);
+}
+
+std::string OrcaSession::all_said() const {
     std::string out;
-    for (const Utterance& one : said_)
-        if (one.at >= from && (!to || one.at < *to)) out += one.text + "\n";
+    for (const Utterance& one : said()) out += one.text + "\n";
     return out;
 }
 
-std::string OrcaSession::log_from(LogTime from) const {
-    // The first line stamped at or after `from`, and everything after it.
-    std::size_t at = 0;
-    while (at < log_.size()) {
-        int hours = 0, minutes = 0, seconds = 0;
-        long micros = 0;
-        if (std::sscanf(log_.c_str() + at, "%d:%d:%d.%ld", &hours, &minutes, &seconds, &micros) ==
-                4 &&
-            ((hours * 60LL + minutes) * 60 + seconds) * 1'000'000LL + micros >= from)
-            return log_.substr(at);
-        const std::size_t next = log_.find('\n', at);
-        if (next == std::string::npos) break;
-        at = next + 1;
+void OrcaSession::stop_reader() {
+    if (orca_.pid() > 0 && orca_.running()) ::kill(orca_.pid(), SIGINT);
+    // A reader that does not end within the patience is made to.
+    if (!orca_.wait_exit()) {
+        ::kill(orca_.pid(), SIGKILL);
+        orca_.wait_exit();
     }
-    return {};
+    if (reader_.joinable()) reader_.join();
+    for (int* fd : {&log_terminal_, &log_writer_, &reader_lock_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
 }
 
 }  // namespace e2e

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -11,13 +14,10 @@
 
 namespace e2e {
 
-// The time of day in microseconds, as a screen reader's debug log stamps its lines.
-using LogTime = std::int64_t;
-LogTime log_time_now();
-
-// What the reader said, as its log names it: each utterance with its time.
+// What the reader said, as its log names it: each utterance with its time of day in
+// microseconds.
 struct Utterance {
-    LogTime at = 0;
+    std::int64_t at = 0;
     std::string text;
 };
 // The utterances of a debug log ("HH:MM:SS.micro - SPEECH OUTPUT: '...'", an utterance of
@@ -28,8 +28,10 @@ std::vector<Utterance> utterances_of(const std::string& log);
 // whose activated accessibility bus and registry take the test's X display (the registry takes
 // the display from its environment, and without it the reader hears no program's keys), the
 // desktop's accessibility on, a home of its own, and Orca writing a debug log, which names each
-// utterance. Orca writes its log late: what it said is read once it has ended (stop()), by the
-// log's time stamps, which the test takes with log_time_now() at each step.
+// utterance. Orca ends any other Orca of its user's: sessions take turns, machine-wide. The log
+// goes to a terminal of the session's own (a pseudo-terminal), which makes
+// Orca write it line by line, as it speaks: a test waits for what Orca says, as a user listens
+// before the next key, and every wait ends on a line of the log.
 class OrcaSession {
 public:
     // The session on the X server at `display`; the reader is not started yet.
@@ -45,26 +47,34 @@ public:
     // Starts Orca and waits until it listens to every program's keys (its keystroke listener
     // is registered with the registry); throws when it never does.
     void start_reader();
-    // Ends Orca (SIGINT, so that its log is whole) and reads what it said.
+    // Ends Orca (SIGINT, so that its log is whole).
     void stop_reader();
 
-    // Everything said, and what was said from `from` until `to` (none: to the end), one
-    // utterance a line, each without the blanks at its ends.
-    const std::vector<Utterance>& said() const { return said_; }
-    std::string said_between(LogTime from, std::optional<LogTime> to = std::nullopt) const;
-    // Why a test failed, as far as the log tells it: its lines from `from` on.
-    std::string log_from(LogTime from) const;
+    // Waits until Orca says something that holds `part` (with `whole`, that is `part`), after
+    // what the last wait found; empty once it did, or else everything it said since.
+    std::string await_said(const std::string& part, bool whole = false);
+    // Everything said so far, one utterance a line, each without the blanks at its ends.
+    std::vector<Utterance> said() const;
+    std::string all_said() const;
 
 private:
     void await_listener();
+    void read_log();
 
     testing_support::TempFolder folder_;
     std::string display_;
     Child bus_;
     std::string address_;
     Child orca_;
+    int reader_lock_ = -1;   // Held while Orca runs: one Orca of a user's at a time, machine-wide.
+    int log_terminal_ = -1;  // The pseudo-terminal's side the log is read from.
+    int log_writer_ = -1;    // Its other side, held open so that Orca's closing it ends nothing.
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::condition_variable grown_;
     std::string log_;
-    std::vector<Utterance> said_;
+    bool log_ended_ = false;
+    std::size_t heard_ = 0;  // The utterances the waits have gone past.
 };
 
 }  // namespace e2e

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/driver/pixels.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -148,6 +149,26 @@ Image picture_inside(const Image& image, int left, int top, int scale) {
         }
     }
     return inner;
+}
+
+std::string full_screen_differences(const Image& shown, int width, int height,
+                                    const console::TextScreen& screen) {
+    if (shown.width != width || shown.height != height)
+        return "the window is " + std::to_string(shown.width) + "x" + std::to_string(shown.height) +
+               ", not the " + std::to_string(width) + "x" + std::to_string(height) + " monitor\n";
+    const int scale = std::min(width / picture_width, height / picture_height);
+    const Image inner = picture_inside(shown, (width - picture_width * scale) / 2,
+                                       (height - picture_height * scale) / 2, scale);
+    return inner.width ? screen_differences(inner, screen)
+                       : "not the picture enlarged " + std::to_string(scale) +
+                             " times, centred, black around it\n";
+}
+
+Point cell_centre(Point place, console::CellPoint cell, int factor) {
+    using console::cell_height;
+    using console::cell_width;
+    return {place.x + ((cell.column - 1) * cell_width + cell_width / 2) * factor,
+            place.y + ((cell.row - 1) * cell_height + cell_height / 2) * factor};
 }
 
 std::string describe(const console::TextScreen& screen) {

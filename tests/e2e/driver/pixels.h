@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "console/model/selection.h"
 #include "console/model/text_screen.h"
-#include "tests/e2e/driver/x_session.h"
+#include "tests/e2e/driver/image.h"
 
 namespace e2e {
 
@@ -48,6 +49,18 @@ Image part_of(const Image& image, int left, int top, int width, int height, int 
 // the corner of the first place whose pixels `matches` accepts, judged at factor 1.
 std::optional<Point> find_picture(const Image& image, const Image& expected, int scale,
                                   const std::function<bool(const Image& part)>& matches);
+
+// The differences between `shown`, the pixels of a monitor of `width` x `height` that the
+// full-screen view covers, and that view of `screen`: the picture enlarged by the largest whole
+// factor that fits, centred, black around it. Empty when it shows that.
+std::string full_screen_differences(const Image& shown, int width, int height,
+                                    const console::TextScreen& screen);
+
+// The middle of a cell of a picture of the text screen whose top left corner is at `place`,
+// each of its pixels a block of `factor` squared: rows and columns from 1, and row 0 the row of
+// cells right above the picture (the title bar that the program draws above its pictures
+// where the compositor draws no frame).
+Point cell_centre(Point place, console::CellPoint cell, int factor);
 
 // A snapshot of the screen model as text, for messages.
 std::string describe(const console::TextScreen& screen);

@@ -4,26 +4,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "tests/e2e/driver/sway_run.h"
-#include "tests/e2e/driver/wayland_run.h"
-#include "tests/e2e/driver/wine_run.h"
-#include "tests/e2e/driver/x11_run.h"
+#include "tests/e2e/driver/reader_session.h"
+#include "tests/e2e/driver/session_bus.h"
 
 namespace e2e {
-
-std::string kind_name(Kind kind) {
-    switch (kind) {
-        case Kind::x11:
-            return "X11";
-        case Kind::wayland:
-            return "Wayland";
-        case Kind::wine:
-            return "Wine";
-        case Kind::sway:
-            return "Sway";
-    }
-    return "?";
-}
 
 std::filesystem::path program_path() {
     // Another build of the program (the one with the sanitizers) can stand in for this tree's.
@@ -41,55 +25,52 @@ std::filesystem::path wine_prefix() {
     return prefix ? prefix : "";
 }
 
-ProgramRun::ProgramRun(Kind kind, int width, int height,
-                       const std::vector<std::string>& server_arguments, int factor,
-                       std::optional<std::filesystem::path> drive_c)
-    : kind_(kind),
-      server_(width, height, server_arguments),
-      x_(server_.display()),
-      factor_(factor) {
-    drive_c_ = drive_c ? *drive_c : own_drive_c_.emplace().path();
+ProgramRun::ProgramRun(const Kind& kind, const RunOptions& options, const DesktopMaker& desktop)
+    : kind_(kind) {
+    if (kind.needs.session_bus || options.reader != Reader::none)
+        bus_ = std::make_unique<SessionBus>(kind.user);
+    if (options.reader != Reader::none) {
+        reader_ = std::make_unique<ReaderSession>(*bus_);
+        if (options.reader == Reader::accessibility_on) {
+            if (const std::string answer = reader_->ask("enable"); answer != "enabled")
+                throw std::runtime_error("the reader's session did not turn accessibility on: " +
+                                         answer);
+        }
+    }
+    desktop_ = desktop(RunSetup{options, kind.user, scratch(), bus_.get()});
+    drive_c_.emplace(desktop_->shared_drive_c(), kind.program == Program::windows_program);
+    if (!desktop_->shared_drive_c()) give_to(kind.user, drive_c());
+    std::vector<std::string> environment = desktop_->environment();
+    const std::vector<std::string> session = reader_ ? reader_->environment()
+                                             : bus_  ? bus_->environment()
+                                                     : std::vector<std::string>{};
+    environment.insert(environment.end(), session.begin(), session.end());
+    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    if (options.before_program)
+        for (std::string& added : options.before_program(desktop_->x_display()))
+            environment.push_back(std::move(added));
+    started_ = Clock::now();
+    program_ = Child(as_user(kind.user, desktop_->command()), environment, drive_c(),
+                     scratch() / "stderr");
+    desktop_->started(*this);
 }
 
 ProgramRun::~ProgramRun() = default;
 
+ReaderSession& ProgramRun::reader() {
+    if (!reader_) throw std::logic_error("the run was started without a reader's session");
+    return *reader_;
+}
+
+std::vector<int> ProgramRun::ends() {
+    std::vector<int> fds = {program_.exit_fd()};
+    const std::vector<int> desktop = desktop_->ends();
+    fds.insert(fds.end(), desktop.begin(), desktop.end());
+    return fds;
+}
+
 std::string ProgramRun::errors() const {
     return read_file(scratch() / "stderr");
-}
-
-std::string ProgramRun::await_redrawn(Window window) {
-    const Point at = x_.on_screen(window);
-    const XWindowAttributes a = x_.attributes(window);
-    // The server blanks what the cover laid bare; only the program's drawing brings the
-    // window back.
-    x_.expose(at.x, at.y, a.width, a.height);
-    return await();
-}
-
-std::string ProgramRun::await_window_full_screen(Window window) {
-    return await_shown([&] {
-        const Image screen = x_.capture(window);
-        if (screen.width != 1280 || screen.height != 1024)
-            return "the window is " + std::to_string(screen.width) + "x" +
-                   std::to_string(screen.height) + ", not the 1280x1024 monitor\n";
-        const Image inner = picture_inside(screen, 0, (1024 - 800) / 2, 2);
-        return inner.width ? screen_differences(inner, expected_.screen())
-                           : std::string("not the picture doubled with black around it\n");
-    });
-}
-
-XSelection& ProgramRun::x_selection(SelectionName which) {
-    std::optional<XSelection>& held = which == SelectionName::clipboard ? x_clipboard_ : x_primary_;
-    if (!held) held.emplace(server_.display(), scratch(), which);
-    return *held;
-}
-
-std::filesystem::path ProgramRun::page_file(const std::string& name) const {
-    // The name's "\" separate folders, as on Windows.
-    std::string path = name + ".html";
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return drive_c_ / path;
 }
 
 std::string ProgramRun::cell_shows(int row, int column, const testing_support::FontGlyph& glyph,
@@ -110,42 +91,6 @@ std::string ProgramRun::cell_shows(int row, int column, const testing_support::F
     return same ? std::string{} : "the cell shows\n" + rows;
 }
 
-std::string ProgramRun::differences_on(const Image& screen, std::optional<Point>& place) const {
-    std::string differences;
-    if (place) {
-        const Image part = picture_on(screen, place);
-        differences = part.width ? screen_differences(part, expected_.screen())
-                                 : "the window's picture is not where it was\n";
-        if (differences.empty()) return {};
-    }
-    const Image expected =
-        picture_of(expected_.screen(), console::screen_columns, console::screen_rows);
-    const auto agrees = [&](const Image& part) {
-        return screen_differences(part, expected_.screen()).empty();
-    };
-    if (const std::optional<Point> found = find_picture(screen, expected, factor_, agrees)) {
-        place = found;
-        return {};
-    }
-    return differences.empty() ? "the window never showed:\n" + describe(expected_.screen())
-                               : differences;
-}
-
-std::optional<Point> ProgramRun::box_button(const console::BoxDialog& dialog, BoxReply reply) {
-    const console::BoxAnswer answer =
-        reply == BoxReply::click_yes ? console::BoxAnswer::yes : console::BoxAnswer::no;
-    for (int y = 0; y < dialog.height(); y += 4)
-        for (int x = 0; x < dialog.width(); x += 4)
-            if (dialog.click(x, y) == answer) return Point{x + 2, y + 2};
-    return std::nullopt;
-}
-
-Image ProgramRun::picture_on(const Image& screen, std::optional<Point> place) const {
-    if (!place) return {};
-    return part_of(screen, place->x, place->y, console::picture_width, console::picture_height,
-                   factor_);
-}
-
 const testing_support::FontGlyph& program_glyph(char32_t character) {
     static const testing_support::FontFile vga = testing_support::read_font_file(GLYPH_FONT_FILE);
     static const testing_support::FontFile second =
@@ -153,10 +98,6 @@ const testing_support::FontGlyph& program_glyph(char32_t character) {
     const testing_support::FontGlyph* glyph = testing_support::font_glyph(vga, second, character);
     if (!glyph) throw std::runtime_error("the program's fonts have no glyph for the character");
     return *glyph;
-}
-
-std::string ProgramRun::end_session() {
-    return kind_name(kind_) + " has no session whose end the window is told of";
 }
 
 std::string ProgramRun::await_shown(const std::function<std::string()>& differences) {
@@ -229,18 +170,23 @@ std::string ProgramRun::answer(const std::array<std::string, 7>& answers, int co
     return {};
 }
 
-std::unique_ptr<ProgramRun> start_program(Kind kind, const RunOptions& options) {
-    switch (kind) {
-        case Kind::x11:
-            return std::make_unique<X11Run>(options);
-        case Kind::wayland:
-            return std::make_unique<WaylandRun>(options);
-        case Kind::wine:
-            return std::make_unique<WineRun>(options);
-        case Kind::sway:
-            return std::make_unique<SwayRun>(options);
-    }
-    throw std::logic_error("no such kind");
+std::string ProgramRun::await_next_frame() {
+    // What shows now first, so that the drawing asked for is of that screen.
+    if (std::string shown = await(); !shown.empty()) return shown;
+    if (std::string drawn = desktop_->frame().redraw(*this); !drawn.empty()) return drawn;
+    return await();
+}
+
+std::string ProgramRun::await_full_screen() {
+    return await_shown([&] { return screen().full_screen_differences(expected_.screen()); });
+}
+
+void ProgramRun::drag(CellPoint from, CellPoint to) {
+    desktop_->input().drag(cell_centre(from), cell_centre(to));
+}
+
+void ProgramRun::click(CellPoint at, int button) {
+    desktop_->input().click(cell_centre(at), button);
 }
 
 }  // namespace e2e

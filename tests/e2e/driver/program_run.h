@@ -10,32 +10,34 @@
 #include <string>
 #include <vector>
 
-#include "console/model/message_box.h"
-#include "console/model/selection.h"
 #include "support/font_file.h"
 #include "tests/e2e/driver/box_reply.h"
+#include "tests/e2e/driver/desktop.h"
+#include "tests/e2e/driver/drive_c.h"
 #include "tests/e2e/driver/expected_screen.h"
+#include "tests/e2e/driver/kinds.h"
 #include "tests/e2e/driver/pixels.h"
 #include "tests/e2e/driver/processes.h"
 #include "tests/e2e/driver/program_texts.h"
-#include "tests/e2e/driver/x_selection.h"
-#include "tests/e2e/driver/x_session.h"
+#include "tests/e2e/driver/users.h"
 
 namespace e2e {
 
+class ReaderSession;
+class SessionBus;
+
 // A cell of the text screen: its row (1 to 25) and column (1 to 80).
 using console::CellPoint;
-
-// The programs under test: the Linux binary on X11, under a Wayland compositor (weston) and
-// under sway, and the Windows program under Wine.
-enum class Kind { x11, wayland, wine, sway };
-std::string kind_name(Kind kind);
 
 // The built Linux program under test, and the Windows one (PERSONAL_PAGE_EXE) with the Wine
 // prefix it runs in (WINEPREFIX), both named by scripts/test-windows; empty when not named.
 std::filesystem::path program_path();
 std::filesystem::path windows_program();
 std::filesystem::path wine_prefix();
+
+// A screen reader's session of the run's own, on the run's session bus: none, or one whose
+// desktop has accessibility off, or on, when the program starts.
+enum class Reader { none, accessibility_off, accessibility_on };
 
 // What a run needs of its surroundings; each kind takes what applies to it.
 struct RunOptions {
@@ -48,28 +50,54 @@ struct RunOptions {
     std::filesystem::path program{};         // X11: another binary (an unpacked package's).
     int factor = 1;                          // The density's factor (Wayland: the output's scale).
     std::vector<std::string> environment{};  // Added to the program's, after the kind's own.
+    Reader reader = Reader::none;            // The Linux kinds: a reader's session.
+    // Runs once the run's desktop is up, before the program starts, with the X display that the
+    // desktop's own programs use (empty where there is none); what it gives is added to the
+    // program's environment too (the desktop's own screen reader, say, which is to be running
+    // when the program starts).
+    std::function<std::vector<std::string>(const std::string& display)> before_program{};
 };
 
-// One run of one program kind in an X server of its own (a compositor's, for Wayland), with the
-// screen the test expects it to show. The steps are the same for every kind; what differs
-// (where the picture is, how a close is asked for, how a box is answered) is each kind's.
-// Every wait ends on its event: the window's drawing (DAMAGE), its focus, its end, or the
+// What a kind's desktop is made with: the run's options, the user its programs run as, a
+// folder of the run's own for the desktop's files and logs, and the run's session bus where
+// the kind needs one.
+struct RunSetup {
+    const RunOptions& options;
+    RunUser user;
+    const std::filesystem::path& scratch;
+    const SessionBus* bus;
+};
+
+// One run of the program on one kind's desktop, with the screen the test expects it to show.
+// The run keeps the program's process, its drive C, the expected screen and the steps of the
+// scenarios, which are the same for every kind; it does what differs (where the picture is,
+// how keys are typed, how a close is asked for, how a box is answered) through the desktop's
+// parts. Every wait ends on its event: the window's drawing, its focus, its end, or the
 // program's end, which also ends every wait at once with what was seen last.
 class ProgramRun {
 public:
+    using DesktopMaker = std::function<std::unique_ptr<Desktop>(const RunSetup& setup)>;
+
+    // Starts the run's session bus and reader where they are needed, makes the kind's desktop,
+    // then starts the program there in its drive C, run as the kind's user; throws when its
+    // window never came.
+    ProgramRun(const Kind& kind, const RunOptions& options, const DesktopMaker& desktop);
     virtual ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    Kind kind() const { return kind_; }
-    XSession& x() { return x_; }
-    XServer& server() { return server_; }
+    const Kind& kind() const { return kind_; }
+    Desktop& desktop() { return *desktop_; }
     Child& process() { return program_; }
     std::string errors() const;  // What the program wrote to standard error.
     // The program's drive C, where its pages land, and the factor its window's picture is
     // expected at (the density's).
-    const std::filesystem::path& drive_c() const { return drive_c_; }
-    int factor() const { return factor_; }
+    const std::filesystem::path& drive_c() const { return drive_c_->path(); }
+    int factor() const { return desktop_->screen().factor(); }
+    // A folder of the run's own, for the files and logs of its desktop and helpers.
+    const std::filesystem::path& scratch() const { return scratch_.path(); }
+    // The reader's session that the options asked for; throws when they asked for none.
+    ReaderSession& reader();
 
     // The screen the run is to show; the steps below keep it up to date.
     ExpectedScreen& expected() { return expected_; }
@@ -81,9 +109,9 @@ public:
     // echoed; the answer itself is not ended.
     std::string type_answer(const std::string& keys);
     // Keys that the screen is not to echo (a comma refused, say): printable ASCII and tabs.
-    virtual void type(const std::string& keys) { x_.type(keys); }
+    void type(const std::string& keys) { desktop_->input().type(keys); }
     // A chord of key names joined by "+", e.g. "Return", "Control_L+Pause", "Alt_L+Return".
-    virtual void key(const std::string& chord) { x_.key(chord); }
+    void key(const std::string& chord) { desktop_->input().key(chord); }
     // Enter, which ends the answer and the line.
     void enter();
     std::string await_closing(int lines, const std::string& location, bool prompt);
@@ -92,53 +120,77 @@ public:
     std::string answer(const std::array<std::string, 7>& answers, int count = 7);
     // The window drawn again at the window system's request, the screen unchanged: proof
     // that the program's window has handled every event before. Empty, or the differences.
-    virtual std::string await_next_frame() = 0;
-    // The full-screen view: the picture doubled, centred on the 1280x1024 monitor, black
-    // around it. Empty, or the differences seen last.
-    virtual std::string await_full_screen() = 0;
+    std::string await_next_frame();
+    // The full-screen view: the picture enlarged by the largest whole factor that fits the
+    // monitor, centred, black around it. Empty, or the differences seen last.
+    std::string await_full_screen();
     // Types a letter beyond ASCII as a keyboard of its language would.
-    virtual void type_letter(char32_t letter) = 0;
+    void type_letter(char32_t letter) { desktop_->input().type_letter(letter); }
 
     // Where the page named `name` (as typed: "\" separates folders) lands in drive C, how the
     // location line names it, and that line.
-    std::filesystem::path page_file(const std::string& name) const;
-    virtual std::string page_location(const std::string& name) const = 0;
+    std::filesystem::path page_file(const std::string& name) const {
+        return drive_c_->page_file(name);
+    }
+    std::string page_location(const std::string& name) const {
+        return drive_c_->page_location(name);
+    }
     std::string location_line(const std::string& name, bool written) const {
         return program_texts::location_line(page_location(name), written);
     }
     // The entries of drive C that this run made.
-    virtual std::vector<std::string> new_files() const = 0;
+    std::vector<std::string> new_files() const { return drive_c_->new_files(); }
 
     // The window's close request, as its close button gives it; Ctrl+Break.
-    virtual void close() = 0;
+    void close() { desktop_->frame().close(*this); }
     void ctrl_break() { key("Control_L+Pause"); }
     // The end of the user's session, as the system tells it to the window: its query, then its
     // end. Empty once the window has answered both, or why not (a kind without sessions says
     // so).
-    virtual std::string end_session();
+    std::string end_session() { return desktop_->frame().end_session(*this); }
 
     // Waits for the error report, checks its whole text, and answers it as `reply` says; empty,
     // or what went wrong (a kind that cannot give the reply says so).
-    virtual std::string answer_box(const program_texts::Report& report, BoxReply reply) = 0;
+    std::string answer_box(const program_texts::Report& report, BoxReply reply) {
+        return desktop_->frame().answer_box(report, reply, *this);
+    }
     // Waits until the error report's box shows, and leaves it unanswered; empty, or what went
     // wrong.
-    virtual std::string await_report(const program_texts::Report& report) = 0;
+    std::string await_report(const program_texts::Report& report) {
+        return desktop_->frame().await_report(report, *this);
+    }
+    // Whether the report's box shows now.
+    bool shows_report(const program_texts::Report& report) {
+        return desktop_->frame().shows_report(report, *this);
+    }
+    // Waits until the box shows and has the keyboard: the keys typed next go to it (where the
+    // window system gives a new window no keyboard, a click into it gives it). Empty, or what
+    // went wrong.
+    std::string focus_report(const program_texts::Report& report) {
+        return desktop_->frame().focus_report(report, *this);
+    }
 
     // The clipboard, or the primary selection, as other programs meet them. Makes `text` the
     // selection's, as another program's copy does; empty once the program's window is sure to
     // paste it from there, or why not (a kind without that selection says so).
-    virtual std::string set_clipboard(const std::string& text,
-                                      SelectionName which = SelectionName::clipboard) = 0;
+    std::string set_clipboard(const std::string& text,
+                              SelectionName which = SelectionName::clipboard) {
+        return desktop_->clipboard().set(text, which);
+    }
     // Waits until the selection holds `text` (once the program's copy reached it, say), looking
     // again each time it changes; empty, or what it held last. The window is to show the
     // expected screen.
-    virtual std::string await_clipboard(const std::string& text,
-                                        SelectionName which = SelectionName::clipboard) = 0;
+    std::string await_clipboard(const std::string& text,
+                                SelectionName which = SelectionName::clipboard) {
+        return desktop_->clipboard().await(text, which, *this);
+    }
     // The mouse on the text screen's cells: the left button pressed on one and let go on
-    // another, moving through the cells between; a button (1 the left, 2 the middle) clicked
-    // on one.
-    virtual void drag(CellPoint from, CellPoint to) = 0;
-    virtual void click(CellPoint at, int button = 1) = 0;
+    // another, moving through the cells between; a button (1 the left, 2 the middle, 3 the
+    // right) clicked on one.
+    void drag(CellPoint from, CellPoint to);
+    void click(CellPoint at, int button = 1);
+    // The middle of a cell of the window's picture, in the pixels the pointer moves in.
+    Point cell_centre(CellPoint cell) { return e2e::cell_centre(screen().place(), cell, factor()); }
 
     // The process's end: its exit code, waited for with the one patience.
     std::optional<int> exit_code() { return program_.wait_exit(); }
@@ -148,72 +200,47 @@ public:
     std::string await_shown(const std::function<std::string()>& differences);
     // Waits until `done` holds: tests it, then again after each event that may change what
     // the kind's windows show (their drawing, their coming and going). True once it holds;
-    // false at the deadline, or when the program (or its compositor) ended first and `done`
+    // false at the deadline, or when the program (or its desktop) ended first and `done`
     // still does not hold.
-    virtual bool await_until(const std::function<bool()>& done,
-                             Clock::time_point deadline = deadline_after()) {
-        return x_.await(done, deadline, ends());
-    }
-    // Whether a window titled `title` shows (a box of the program's, say).
-    virtual bool shows_window(const std::string& title) {
-        return x_.find_window(title).has_value();
+    bool await_until(const std::function<bool()>& done,
+                     Clock::time_point deadline = deadline_after()) {
+        return screen().await(done, deadline, ends());
     }
     // The differences between what the window shows now and the expected screen; empty when
     // it shows it.
-    virtual std::string differences() = 0;
+    std::string differences() { return screen().differences(expected_.screen()); }
     // The window's picture at factor 1 as it shows now; empty when there is none to read.
-    virtual Image shown() = 0;
+    Image shown() { return screen().shown(); }
     // Whether a cell shows `glyph` in `ink` on black, as the font itself has it (not as the
     // renderer under test draws it): empty, or what the cell shows instead.
     std::string cell_shows(int row, int column, const testing_support::FontGlyph& glyph,
                            std::uint32_t ink);
+    // Descriptors whose readiness ends every wait: the program's end, its desktop's.
+    std::vector<int> ends();
 
     // When the program was started, and when its first question was first seen.
     Clock::time_point started() const { return started_; }
     std::optional<Clock::time_point> first_question_seen() const { return first_question_seen_; }
 
-protected:
-    // A run on an X server of `width` x `height` started with `server_arguments`, its picture
-    // expected at `factor`. Its drive C is `drive_c`, or without one a fresh folder of its own.
-    ProgramRun(Kind kind, int width, int height, const std::vector<std::string>& server_arguments,
-               int factor, std::optional<std::filesystem::path> drive_c = std::nullopt);
-    // Descriptors whose readiness ends every wait: the program's end, a compositor's.
-    virtual std::vector<int> ends() { return {program_.exit_fd()}; }
-    const std::filesystem::path& scratch() const { return scratch_.path(); }
-    // For the kinds whose program has an X window of its own (X11, Wine): the window drawn
-    // again after the server blanked it, and its full-screen view on the 1280x1024 monitor.
-    std::string await_redrawn(Window window);
-    std::string await_window_full_screen(Window window);
-    // The X server's selection, for those kinds too; made when first asked for.
-    XSelection& x_selection(SelectionName which);
-    // For the kinds whose picture is looked for on a copy of the whole output (weston, sway):
-    // the differences between `screen` at `place` and the expected screen, `place` found anew
-    // when the picture has moved; and the picture at `place`, empty before it was found.
-    std::string differences_on(const Image& screen, std::optional<Point>& place) const;
-    Image picture_on(const Image& screen, std::optional<Point> place) const;
-    // For the kinds whose box the program draws: the first point of the box (in its pixels at
-    // factor 1) where a click gives the reply's answer; none when the box has no such button.
-    static std::optional<Point> box_button(const console::BoxDialog& dialog, BoxReply reply);
+private:
+    Screen& screen() { return desktop_->screen(); }
 
-    Kind kind_;
-    XServer server_;
-    XSession x_;
+    const Kind& kind_;
     TempFolder scratch_;
-    std::optional<TempFolder> own_drive_c_;  // Drive C when the run has a folder of its own.
-    std::filesystem::path drive_c_;
-    int factor_ = 1;
-    Child program_;
+    // A session bus of the run's own, where the kind or a reader needs one, before the
+    // desktop.
+    std::unique_ptr<SessionBus> bus_;
+    std::unique_ptr<ReaderSession> reader_;
+    std::unique_ptr<Desktop> desktop_;
+    std::optional<DriveC> drive_c_;
     Clock::time_point started_;
+    // The program is ended before its drive C and its desktop go.
+    Child program_;
     std::optional<Clock::time_point> first_question_seen_;
     ExpectedScreen expected_;
-    std::optional<XSelection> x_clipboard_;
-    std::optional<XSelection> x_primary_;
 };
 
 // The glyph the program's fonts draw a character with, read from the fonts the build embedded.
 const testing_support::FontGlyph& program_glyph(char32_t character);
-
-// Starts one program kind; throws when its window never came.
-std::unique_ptr<ProgramRun> start_program(Kind kind, const RunOptions& options = {});
 
 }  // namespace e2e

@@ -13,72 +13,28 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "tests/e2e/driver/sway.h"
+#include "tests/e2e/driver/users.h"
 
 extern char** environ;
 
 namespace e2e {
 
-namespace {
-
-// Reads one line from `fd` by `deadline`, keeping what follows it in `buffer`.
-std::optional<std::string> read_line(int fd, std::string& buffer, Clock::time_point deadline,
-                                     int ends) {
-    for (;;) {
-        if (const std::size_t end = buffer.find('\n'); end != std::string::npos) {
-            std::string line = buffer.substr(0, end);
-            buffer.erase(0, end + 1);
-            return line;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return std::nullopt;
-        pollfd fds[2] = {{fd, POLLIN, 0}, {ends, POLLIN, 0}};
-        const int ready = ::poll(fds, ends >= 0 ? 2 : 1, static_cast<int>(left.count()) + 1);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return std::nullopt;
-        if (fds[0].revents) {
-            char chunk[4096];
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
-            if (got <= 0) return std::nullopt;
-            buffer.append(chunk, static_cast<std::size_t>(got));
-            continue;
-        }
-        if (ends >= 0 && fds[1].revents) return std::nullopt;
-    }
+ReaderSession::ReaderSession(RunUser user) : own_bus_(std::in_place, user), bus_(*own_bus_) {
+    start_probe();
 }
 
-}  // namespace
+ReaderSession::ReaderSession(const SessionBus& bus) : bus_(bus) {
+    start_probe();
+}
 
-ReaderSession::ReaderSession(User user) {
-    const auto as_user = [user](const std::vector<std::string>& argv) {
-        return user == User::compositor ? as_compositor_user(argv) : argv;
-    };
-    if (user == User::compositor) give_to_compositor_user(runtime_.path());
-    // The bus writes its address on a pipe once it listens.
-    int address_pipe[2];
-    if (::pipe2(address_pipe, O_CLOEXEC) != 0)
-        throw std::system_error(errno, std::generic_category());
-    ::fcntl(address_pipe[1], F_SETFD, 0);
-    bus_ = Child(as_user({"dbus-daemon", "--session", "--nofork",
-                          "--print-address=" + std::to_string(address_pipe[1])}),
-                 {"GSETTINGS_BACKEND=memory", "XDG_RUNTIME_DIR=" + runtime_.path().string()}, "/",
-                 {}, address_pipe[1]);
-    ::close(address_pipe[1]);
-    std::string buffer;
-    const std::optional<std::string> address =
-        read_line(address_pipe[0], buffer, deadline_after(), bus_.exit_fd());
-    ::close(address_pipe[0]);
-    if (!address || address->empty()) throw std::runtime_error("no session bus started");
-    address_ = *address;
-
+void ReaderSession::start_probe() {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
         throw std::system_error(errno, std::generic_category());
     // This process's environment with the session's settings instead of its own (a name
     // alone removes it): the accessibility bus's socket is in the session's runtime folder.
     std::vector<std::string> settings = environment();
-    settings.push_back("XDG_RUNTIME_DIR=" + runtime_.path().string());
+    settings.push_back("XDG_RUNTIME_DIR=" + bus_.runtime().string());
     const auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry)
@@ -91,7 +47,7 @@ ReaderSession::ReaderSession(User user) {
     std::vector<char*> env_pointers;
     for (std::string& setting : env) env_pointers.push_back(setting.data());
     env_pointers.push_back(nullptr);
-    std::vector<std::string> command = as_user({READER_PROBE});
+    std::vector<std::string> command = as_user(bus_.user(), {READER_PROBE});
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -121,12 +77,12 @@ ReaderSession::~ReaderSession() {
         ::kill(probe_, SIGTERM);
         ::waitpid(probe_, nullptr, 0);
     }
-    bus_.terminate();
 }
 
 std::vector<std::string> ReaderSession::environment() const {
-    return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "AT_SPI_BUS_ADDRESS",
-            "GSETTINGS_BACKEND=memory"};
+    std::vector<std::string> settings = bus_.environment();
+    settings.insert(settings.end(), {"AT_SPI_BUS_ADDRESS", "GSETTINGS_BACKEND=memory"});
+    return settings;
 }
 
 std::optional<std::string> ReaderSession::next_line(Clock::time_point deadline, int ends) {

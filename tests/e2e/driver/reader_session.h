@@ -9,23 +9,23 @@
 
 #include "support/temp_folder.h"
 #include "tests/e2e/driver/processes.h"
+#include "tests/e2e/driver/session_bus.h"
+#include "tests/e2e/driver/users.h"
 #include "tests/e2e/driver/waits.h"
 
 namespace e2e {
 
-// A screen reader's session of the test's own: a private session bus (dbus-daemon), on which
+// A screen reader's session of the test's own: a private session bus (session_bus.h), on which
 // the desktop's accessibility bus and registry start when first asked for (Debian's
 // at-spi2-core), and the probe that reads the program there as a reader does (libatspi:
 // tests/e2e/helpers/reader_probe.cpp). Every wait ends on a line from the probe or on the end
 // of a process; the probe's lines are kept in order.
 class ReaderSession {
 public:
-    // Who the session's bus and probe run as: the test's own user, or the user a compositor's
-    // programs run as (sway's, which is nobody when the test runs as root), since a session bus
-    // takes only its own user's programs.
-    enum class User { test, compositor };
-
-    explicit ReaderSession(User user = User::test);
+    // On a session bus of its own, run as `user` with the probe; or on `bus` (a run's), the
+    // probe run as the bus's user.
+    explicit ReaderSession(RunUser user = RunUser::test);
+    explicit ReaderSession(const SessionBus& bus);
     ~ReaderSession();
     ReaderSession(const ReaderSession&) = delete;
     ReaderSession& operator=(const ReaderSession&) = delete;
@@ -44,13 +44,11 @@ public:
     std::string await_event(const std::string& part, int ends = -1);
 
 private:
+    void start_probe();
     std::optional<std::string> next_line(Clock::time_point deadline, int ends);
 
-    // The session's own runtime folder: the accessibility bus's socket is named there after
-    // the display, and two sessions at once must not meet.
-    testing_support::TempFolder runtime_;
-    Child bus_;
-    std::string address_;
+    std::optional<SessionBus> own_bus_;
+    const SessionBus& bus_;
     pid_t probe_ = -1;
     int to_probe_ = -1;
     int from_probe_ = -1;

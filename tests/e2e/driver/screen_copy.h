@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "tests/e2e/driver/helper_link.h"
+#include "tests/e2e/driver/image.h"
 #include "tests/e2e/driver/processes.h"
-#include "tests/e2e/driver/x_session.h"
 
 namespace e2e {
 
-// A wlroots compositor's screen as the driver sees it: the screen copy helper (sway_screen)
+// A wlroots compositor's screen as the driver sees it: the screen copy helper (wlr_screencopy)
 // copies the output whenever the compositor has drawn something new there, so that a wait
 // sleeps until the pixels change instead of polling them. One copy is asked for at a time; the
 // next one is asked for as soon as the last has been read.

@@ -14,7 +14,7 @@
 namespace e2e {
 
 // A keyboard of a wlroots compositor's seat that the driver presses: the keyboard helper
-// (sway_keyboard) keeps one virtual keyboard for the whole run, so that its keymap arrives
+// (wlr_virtual_keyboard) keeps one virtual keyboard for the whole run, so that its keymap arrives
 // once, and hands on each key. The keymap is a layout's, compiled from its name by xkbcommon;
 // the modifiers that the keys give are worked out here with xkbcommon's state, as a
 // compositor does for a real keyboard, since a virtual keyboard's keys do not change them.

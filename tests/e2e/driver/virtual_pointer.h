@@ -9,8 +9,8 @@
 namespace e2e {
 
 // A pointer of a wlroots compositor's seat that the driver moves and presses: headless, the
-// compositor has none of its own. The pointer helper (sway_pointer) keeps one virtual pointer
-// for the whole run and hands on each request.
+// compositor has none of its own. The pointer helper (wlr_virtual_pointer) keeps one virtual
+// pointer for the whole run and hands on each request.
 class VirtualPointer {
 public:
     // The helper, run as `argv` (its program and the user it runs as) with `environment`;

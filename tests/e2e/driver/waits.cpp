@@ -49,4 +49,30 @@ void FolderWatch::drain() {
     }
 }
 
+std::optional<std::string> read_line(int fd, std::string& buffer, Clock::time_point deadline,
+                                     int ends) {
+    for (;;) {
+        if (const std::size_t end = buffer.find('\n'); end != std::string::npos) {
+            std::string line = buffer.substr(0, end);
+            buffer.erase(0, end + 1);
+            return line;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {ends, POLLIN, 0}};
+        const int ready = ::poll(fds, ends >= 0 ? 2 : 1, static_cast<int>(left.count()) + 1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return std::nullopt;
+        if (fds[0].revents) {
+            char chunk[4096];
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got <= 0) return std::nullopt;
+            buffer.append(chunk, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (ends >= 0 && fds[1].revents) return std::nullopt;
+    }
+}
+
 }  // namespace e2e

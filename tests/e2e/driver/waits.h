@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace e2e {
@@ -24,6 +26,12 @@ inline Clock::time_point deadline_after(Clock::duration limit = patience) {
 bool wait_readable(const std::vector<int>& fds, Clock::time_point deadline);
 // Whether a descriptor can be read now, without waiting.
 bool readable_now(int fd);
+
+// Reads one line (without its end) from `fd` by `deadline`, keeping what follows it in
+// `buffer`; none at the deadline, at the end of the file, or once `ends` (when not -1) is
+// readable first.
+std::optional<std::string> read_line(int fd, std::string& buffer, Clock::time_point deadline,
+                                     int ends = -1);
 
 // The entries created in a folder, and with `writes` also every write to a file in it, told
 // by the kernel (inotify) as they come.

@@ -9,10 +9,6 @@
 
 namespace e2e {
 
-std::string selection_label(SelectionName which) {
-    return which == SelectionName::clipboard ? "clipboard" : "primary";
-}
-
 XSelection::XSelection(const std::string& display, const std::filesystem::path& scratch,
                        SelectionName which)
     : display_name_(display),

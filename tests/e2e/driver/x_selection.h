@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "tests/e2e/driver/processes.h"
+#include "tests/e2e/driver/selection_name.h"
 
 namespace e2e {
-
-// The selections a user copies to and pastes from: the clipboard, and the primary selection
-// that a drag makes and the middle button pastes (X11, and Wayland where the compositor offers
-// it).
-enum class SelectionName { clipboard, primary };
-std::string selection_label(SelectionName which);
 
 // One selection of an X server as other programs meet it: xclip puts a text there and reads it
 // back, and the changes of its owner (xclip's taking it, a program's copy) are events, heard

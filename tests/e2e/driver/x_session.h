@@ -12,51 +12,10 @@
 #include <vector>
 
 #include "tests/e2e/driver/damage.h"
+#include "tests/e2e/driver/image.h"
 #include "tests/e2e/driver/processes.h"
 
 namespace e2e {
-
-struct Point {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
-// Pixels of a window, 0x00RRGGBB, row after row.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)];
-    }
-};
-
-// An X server of the tests' own (Xvfb on a free display), optionally with a window manager.
-class XServer {
-public:
-    // A screen of 1280x1024 unless a test needs room for a larger one; `arguments` go to the
-    // server too (e.g. "-extension", "MIT-SHM" for a server that shares no memory).
-    explicit XServer(int width = 1280, int height = 1024,
-                     const std::vector<std::string>& arguments = {});
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-
-    const std::string& display() const { return display_; }
-    // Runs openbox and waits until it manages windows.
-    void start_window_manager();
-    // Switches the keyboard layout, e.g. "de"; before the program starts, so that it sees it.
-    void set_layout(const std::string& layout);
-    // Sets the desktop's resources (RESOURCE_MANAGER on the root window), e.g. "Xft.dpi:\t192\n",
-    // as a desktop session does at log-in.
-    void set_resources(const std::string& resources);
-
-private:
-    std::string display_;
-    Child server_;
-    Child window_manager_;
-};
 
 // One client connection that finds windows, types, captures and sends close requests, and
 // hears of every change of the windows: their creation, mapping, size, properties, focus, and

@@ -44,7 +44,7 @@ TEST_P(EveryKind, NoToTheFirstReportOfAMissingFolderEndsAtOnceWithZero) {
     bool reported = false, closing = false;
     run->expected().closing(1, "", false);
     run->await_until([&] {
-        reported = reported || run->shows_window(write_report(14).title());
+        reported = reported || run->shows_report(write_report(14));
         closing = closing || run->differences().empty();
         return reported || !run->running();
     });

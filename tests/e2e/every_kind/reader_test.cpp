@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A screen reader on every kind of the Linux program (X11, weston, sway), as it meets the
-// program: a session bus with the desktop's accessibility bus, and a probe that reads the
-// program through libatspi as readers do. The program speaks AT-SPI itself whichever window
+// program: the run's session bus with the desktop's accessibility bus, and a probe that reads
+// the program through libatspi as readers do. The program speaks AT-SPI itself whichever window
 // system it is on.
 #include <gtest/gtest.h>
 
@@ -30,17 +30,10 @@ std::string all(const std::vector<std::string>& lines) {
     return text;
 }
 
-// A session bus takes only its own user's programs: the reader's session runs as the user the
-// kind runs the program as (sway's, when the tests run as root).
-ReaderSession::User reader_user(Kind kind) {
-    return kind == Kind::sway ? ReaderSession::User::compositor : ReaderSession::User::test;
-}
-
 TEST_P(EveryLinuxKind, TheReaderFindsTheFrameAndTheTerminalAndHearsEachTypedOrErasedLetter) {
     // Given a reader's session with the desktop's accessibility on, and the program
-    ReaderSession reader(reader_user(GetParam()));
-    ASSERT_EQ("enabled", reader.ask("enable"));
-    auto run = start({.environment = reader.environment()});
+    auto run = start({.reader = Reader::accessibility_on});
+    ReaderSession& reader = run->reader();
     ASSERT_EQ("app", reader.ask("await-app"));
 
     // When the first question shows
@@ -74,9 +67,8 @@ TEST_P(EveryLinuxKind, TheReaderFindsTheFrameAndTheTerminalAndHearsEachTypedOrEr
 
 TEST_P(EveryLinuxKind, TheReaderReadsTheErrorBoxAndItsNoButtonEndsTheProgram) {
     // Given a reader, and the program at the report of a page that cannot be created
-    ReaderSession reader(reader_user(GetParam()));
-    ASSERT_EQ("enabled", reader.ask("enable"));
-    auto run = start({.environment = reader.environment()});
+    auto run = start({.reader = Reader::accessibility_on});
+    ReaderSession& reader = run->reader();
     ASSERT_EQ("app", reader.ask("await-app"));
     ASSERT_EQ("", run->answer({"nofolder\\x", "z", "z", "z", "z", "z", "z"}));
     ASSERT_EQ("", run->await_report(path_not_found()));
@@ -110,8 +102,8 @@ TEST_P(EveryLinuxKind, TheReaderReadsTheErrorBoxAndItsNoButtonEndsTheProgram) {
 
 TEST_P(EveryLinuxKind, TheReadersViewOfTheProgramFollowsTheDesktopsSetting) {
     // Given a reader's session with accessibility off
-    ReaderSession reader(reader_user(GetParam()));
-    auto run = start({.environment = reader.environment()});
+    auto run = start({.reader = Reader::accessibility_off});
+    ReaderSession& reader = run->reader();
     ASSERT_EQ("", run->await_question(0));
 
     // Then the program is not on the bus; when it is turned on it comes, and when turned off
@@ -119,6 +111,8 @@ TEST_P(EveryLinuxKind, TheReadersViewOfTheProgramFollowsTheDesktopsSetting) {
     EXPECT_EQ(std::vector<std::string>{}, reader.tree());
     ASSERT_EQ("enabled", reader.ask("enable"));
     EXPECT_EQ("app", reader.ask("await-app"));
+    // and, having the keyboard when it came, it said so as a window just activated does
+    EXPECT_NE("", reader.await_event("window:activate", run->process().exit_fd()));
     ASSERT_EQ("disabled", reader.ask("disable"));
     EXPECT_EQ("gone", reader.ask("await-gone"));
     ASSERT_EQ("", run->type_answer("x"));

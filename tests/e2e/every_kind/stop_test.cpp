@@ -30,7 +30,7 @@ void stop(ProgramRun& run, Stop way) {
 
 TEST_P(StopDuringAQuestion, EndsWithZeroAndNoPageFile) {
     // Given the third question half answered
-    auto run = start_program(GetParam().kind);
+    auto run = GetParam().kind.start({});
     ASSERT_EQ("", run->answer({"a", "b"}, 2));
     ASSERT_EQ("", run->type_answer("pa"));
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "console/model/picture.h"
-#include "tests/e2e/driver/sway_run.h"
+#include "tests/e2e/sway/sway_run.h"
 
 namespace e2e {
 namespace {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "support/skip.h"
-#include "tests/e2e/driver/wine_run.h"
+#include "tests/e2e/wine/wine_run.h"
 
 #include <X11/extensions/Xfixes.h>
 

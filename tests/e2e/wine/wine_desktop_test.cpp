@@ -14,7 +14,8 @@
 
 #include "console/model/picture.h"
 #include "support/skip.h"
-#include "tests/e2e/driver/wine_run.h"
+#include "tests/e2e/wine/prefix_density.h"
+#include "tests/e2e/wine/wine_run.h"
 
 namespace e2e {
 namespace {

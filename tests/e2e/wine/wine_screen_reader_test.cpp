@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/skip.h"
-#include "tests/e2e/driver/wine_run.h"
+#include "tests/e2e/wine/wine_run.h"
 
 namespace e2e {
 namespace {

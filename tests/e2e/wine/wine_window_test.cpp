@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "support/skip.h"
-#include "tests/e2e/driver/wine_run.h"
+#include "tests/e2e/wine/wine_run.h"
 
 namespace e2e {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "tests/e2e/driver/box_text.h"
-#include "tests/e2e/driver/x11_run.h"
+#include "tests/e2e/x11/x11_run.h"
 
 namespace e2e {
 namespace {

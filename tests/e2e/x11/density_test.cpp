@@ -2,7 +2,7 @@
 // The window on a high-density X11 desktop, which tells its density through Xft.dpi.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/driver/x11_run.h"
+#include "tests/e2e/x11/x11_run.h"
 
 namespace e2e {
 namespace {

@@ -2,7 +2,7 @@
 // A page that cannot be created, on X11: a close request while its report waits.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/driver/x11_run.h"
+#include "tests/e2e/x11/x11_run.h"
 
 namespace e2e {
 namespace {

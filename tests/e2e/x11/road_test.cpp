@@ -3,7 +3,7 @@
 // scroll.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/driver/x11_run.h"
+#include "tests/e2e/x11/x11_run.h"
 
 namespace e2e {
 namespace {

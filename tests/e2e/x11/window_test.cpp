@@ -8,7 +8,7 @@
 
 #include "console/model/icon.h"
 #include "console/model/picture.h"
-#include "tests/e2e/driver/x11_run.h"
+#include "tests/e2e/x11/x11_run.h"
 
 namespace e2e {
 namespace {
