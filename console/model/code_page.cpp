@@ -125,7 +125,14 @@ Utf8Sequence utf8_sequence_at(std::string_view bytes, std::size_t at) {
     const bool whole = length > 0 && end == at + length;
     const bool valid =
         whole && c >= shortest[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    return {c, end - at, valid};
+    if (length == 0 || whole || end < bytes.size()) return {c, end - at, valid};
+    // Cut short by the bytes' end: the characters the missing bytes could still make.
+    const std::size_t missing = at + length - end;
+    const char32_t least = c << (6 * missing);
+    const char32_t most = least | ((char32_t{1} << (6 * missing)) - 1);
+    const bool may_be_valid =
+        most >= shortest[length] && least <= 0x10FFFF && !(least >= 0xD800 && most <= 0xDFFF);
+    return {c, end - at, false, missing, may_be_valid};
 }
 
 }  // namespace console

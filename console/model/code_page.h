@@ -33,11 +33,15 @@ std::string windows_1252_from_utf8(std::string_view utf8);
 
 // The UTF-8 sequence that starts at `at`: its lead byte and the continuation bytes after it, as
 // many as the lead byte asks for and as far as they go (at least one byte). It is valid when
-// whole, in its shortest form and a character (no surrogate, nothing beyond U+10FFFF).
+// whole, in its shortest form and a character (no surrogate, nothing beyond U+10FFFF). When the
+// bytes end before it is whole, `missing` continuation bytes may still follow and belong to it,
+// and `may_be_valid` says whether they could still make it a character.
 struct Utf8Sequence {
     char32_t character = 0;
     std::size_t length = 1;
     bool valid = false;
+    std::size_t missing = 0;
+    bool may_be_valid = false;
 };
 Utf8Sequence utf8_sequence_at(std::string_view bytes, std::size_t at);
 

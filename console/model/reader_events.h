@@ -21,12 +21,17 @@ struct Announcement {
     friend bool operator==(const Announcement&, const Announcement&) = default;
 };
 
-// The announcements of one change, the caret where it stands after it: the inserted text, one
-// for each of its lines, their blanks at either end dropped and blank lines left out (but an
-// insertion of blanks alone, a typed space or tab, is read as it is); with nothing inserted,
-// the deleted text when the caret stands where it was, as after a Backspace (not the blank a
-// caret's row kept for it, gone with the cursor at the answer's end, nor a cleared screen).
-std::vector<Announcement> announcements(const TextChange& change, std::optional<std::size_t> caret);
+// The announcements of one change, where the next typed character went before it (`typed_at`,
+// in the text as the changes before this one left it) and goes after it (`typing_at`; none
+// without a cursor): the inserted text, one for each of its lines, their blanks at either end
+// dropped and blank lines left out (but an insertion of blanks alone where the next character
+// went, a typed space or tab, is read as it is: not the blanks a row keeps for the cursor when
+// it comes back); with nothing inserted, the deleted text when the next character goes where it
+// was, as after a Backspace (not the blank a caret's row kept for it, gone with the cursor at
+// the answer's end, nor a cleared screen).
+std::vector<Announcement> announcements(const TextChange& change,
+                                        std::optional<std::size_t> typed_at,
+                                        std::optional<std::size_t> typing_at);
 
 // The window's side of a reader's view, the same on every system: it keeps the reader text of
 // the screen it showed last and the caret a reader finds there, and tells a new screen's
@@ -55,6 +60,7 @@ public:
 private:
     std::u32string text_ = reader_text(TextScreen{}, windows_1252_page());
     std::size_t caret_ = 0;
+    std::optional<std::size_t> typing_at_;  // Where the next typed character went.
 };
 
 }  // namespace console

@@ -11,14 +11,20 @@ namespace console {
 
 namespace {
 
+// How many cells of its row stand before the cursor: with a wrap pending, all of them, the
+// last one's byte just written, so that a blank typed there is a character of the row too.
+std::size_t before_cursor(const TextScreen& screen) {
+    return static_cast<std::size_t>(screen.column() - (screen.wrap_pending() ? 0 : 1));
+}
+
 // A row's characters, its trailing blanks dropped, but for the cursor's row up to the cursor.
 std::u32string row_of(const TextScreen& screen, const CodePage& page, int row) {
     std::u32string line;
+    line.reserve(screen_columns);
     for (int column = 1; column <= screen_columns; ++column)
         line += shown_character(screen.at(row, column).byte, page);
     std::size_t keep = line.find_last_not_of(U' ') + 1;
-    if (screen.cursor_shown() && screen.row() == row)
-        keep = std::max<std::size_t>(keep, static_cast<std::size_t>(screen.column() - 1));
+    if (screen.cursor_shown() && screen.row() == row) keep = std::max(keep, before_cursor(screen));
     line.resize(keep);
     return line;
 }
@@ -27,6 +33,7 @@ std::u32string row_of(const TextScreen& screen, const CodePage& page, int row) {
 
 std::u32string reader_text(const TextScreen& screen, const CodePage& page) {
     std::u32string text;
+    text.reserve(screen_rows * (screen_columns + 1));
     for (int row = 1; row <= screen_rows; ++row) {
         if (row > 1) text += U'\n';
         text += row_of(screen, page, row);
@@ -38,7 +45,7 @@ std::optional<std::size_t> caret_offset(const TextScreen& screen, const CodePage
     if (!screen.cursor_shown()) return std::nullopt;
     std::size_t offset = 0;
     for (int row = 1; row < screen.row(); ++row) offset += row_of(screen, page, row).size() + 1;
-    return offset + static_cast<std::size_t>(screen.column() - 1);
+    return offset + before_cursor(screen);
 }
 
 std::size_t reader_caret(const TextScreen& screen, std::u32string_view text, const CodePage& page) {

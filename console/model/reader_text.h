@@ -14,10 +14,11 @@ namespace console {
 // The screen as a screen reader reads it: its 25 rows, each as a copy gives it (each byte as
 // the character it stands for or shows, trailing blanks dropped), joined by line feeds; the
 // cursor's row keeps its blanks up to the cursor while the cursor shows, so that the caret
-// after "? " has a place.
+// after "? " has a place (and a blank typed into the row's last column is one of them).
 std::u32string reader_text(const TextScreen& screen, const CodePage& page);
 
-// Where the caret is in that text: at the cursor while it shows; none otherwise.
+// Where the caret is in that text: at the cursor while it shows (after the row's last cell while
+// a wrap is pending there); none otherwise.
 std::optional<std::size_t> caret_offset(const TextScreen& screen, const CodePage& page);
 // Where a reader finds the caret in the screen's reader text `text`: at the cursor while it
 // shows, otherwise at the end of the cursor's row, where printing goes on.

@@ -2,8 +2,21 @@
 #include "console/model/text_screen.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace console {
+
+// A cell's bytes are its three values and nothing else, so equal bytes are equal cells.
+static_assert(std::has_unique_object_representations_v<Cell>);
+
+bool operator==(const TextScreen& a, const TextScreen& b) {
+    return std::memcmp(a.cells_.data(), b.cells_.data(), sizeof a.cells_) == 0 &&
+           a.row_ == b.row_ && a.column_ == b.column_ && a.wrap_pending_ == b.wrap_pending_ &&
+           a.cursor_shown_ == b.cursor_shown_ && a.foreground_ == b.foreground_ &&
+           a.background_ == b.background_ && a.region_first_ == b.region_first_ &&
+           a.region_last_ == b.region_last_;
+}
 
 TextScreen::TextScreen() = default;
 

@@ -55,7 +55,9 @@ public:
     // The bytes of one row, for tests and diagnostics.
     std::string row_text(int row) const;
 
-    friend bool operator==(const TextScreen&, const TextScreen&) = default;
+    // Every cell and every piece of state alike; the cells compare as their bytes at once (the
+    // window compares each published screen with the last, the fuzz targets after every key).
+    friend bool operator==(const TextScreen& a, const TextScreen& b);
 
 private:
     static std::size_t index(int row, int column) {

@@ -22,16 +22,11 @@ using console::LineEditor;
 using console::Text;
 using console::TextScreen;
 
-struct Question {
-    int rows_above = 0;
-    Text text;
-};
-
 // The screen as the line input finds it: a fresh screen, lines above, the question and "? ".
-TextScreen asked(const Question& question) {
+TextScreen asked(int rows_above, const Text& question) {
     TextScreen screen;
-    for (int row = 1; row <= question.rows_above; ++row) screen.print("line", true);
-    screen.print(question.text, false);
+    for (int row = 1; row <= rows_above; ++row) screen.print("line", true);
+    screen.print(question, false);
     screen.print("? ", false);
     return screen;
 }
@@ -51,13 +46,14 @@ bool holds_one_value(const Text& line) {
     return closing == Text::npos || closing + 1 == line.size();
 }
 
-void check(const LineEditor& editor, const TextScreen& shown, const Question& question,
-           bool ended) {
+// `asked` is the screen as the question left it, made once an input: a fresh typing of the
+// line starts from a copy of it.
+void check(const LineEditor& editor, const TextScreen& shown, const TextScreen& asked, bool ended) {
     const Text& line = editor.line();
     if (line.size() > LineEditor::max_line) fuzzing::fail("line longer than 255 bytes");
     if (!holds_one_value(line)) fuzzing::fail("the line holds a second value: " + line);
     if (editor.answer() != one_value(line)) fuzzing::fail("answer is not the line's value");
-    TextScreen expected = asked(question);
+    TextScreen expected = asked;
     expected.print(line, ended);
     if (!(shown == expected))
         fuzzing::fail("screen differs from a fresh typing of the line\nexpected:\n" +
@@ -68,12 +64,12 @@ void check(const LineEditor& editor, const TextScreen& shown, const Question& qu
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::Input input(data, size);
-    Question question;
-    question.rows_above = input.byte() % 40;
-    question.text = Text(input.byte(), static_cast<char>(input.byte() % 95 + 32));
-    TextScreen screen = asked(question);
+    const int rows_above = input.byte() % 40;
+    const Text question(input.byte(), static_cast<char>(input.byte() % 95 + 32));
+    const TextScreen question_asked = asked(rows_above, question);
+    TextScreen screen = question_asked;
     LineEditor editor(screen);
-    check(editor, screen, question, false);
+    check(editor, screen, question_asked, false);
     while (!input.empty()) {
         Key key = Key::byte(input.byte());
         if (key.code == 0) key = Key::extended(input.byte());
@@ -83,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             : key == Key::byte(7) ? LineEditor::Step::pause
                                                   : LineEditor::Step::more;
         if (step != wanted) fuzzing::fail("wrong step for key " + std::to_string(key.code));
-        check(editor, screen, question, enter);
+        check(editor, screen, question_asked, enter);
         if (enter) break;
     }
     return 0;

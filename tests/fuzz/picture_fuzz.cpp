@@ -24,6 +24,8 @@ using console::TextScreen;
 
 constexpr std::uint32_t beside = 0xDEADBEEF;  // Pixels that no colour of the palette gives.
 constexpr std::uint8_t beside_number = 0xEE;  // Nor a number of the palette's colours.
+constexpr int widest_pitch = console::picture_width + 16;
+constexpr auto pixels_at_most = static_cast<std::size_t>(widest_pitch) * console::picture_height;
 
 void fill(fuzzing::Input& input, TextScreen& screen) {
     for (int runs = input.byte() % 8; runs > 0; --runs) {
@@ -63,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fill(input, second);
     const BlinkPhase first_phase = phase_of(input.byte());
     const BlinkPhase second_phase = phase_of(input.byte());
-    const int pitch = console::picture_width + input.byte() % 17;
+    const int pitch =
+        console::picture_width + input.byte() % (widest_pitch - console::picture_width + 1);
 
     CellArea area{26, 0, 81, 0};
     for (int row = 1; row <= 25; ++row)
@@ -81,13 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     area.first_column = std::max(1, area.first_column - input.byte() % 81);
     area.last_column = std::clamp(area.last_column + input.byte() % 81, area.first_column, 80);
 
-    // The window's pixels: the picture in the left of each pitch-wide pixel row.
-    std::vector<std::uint32_t> window(static_cast<std::size_t>(pitch) * console::picture_height,
-                                      beside);
+    // The window's pixels: the picture in the left of each pitch-wide pixel row. The buffers
+    // live across inputs (a fresh megabyte an input costs its pages' faults); each input fills
+    // them anew, so that nothing of the last input's painting can pass for this one's.
+    static std::vector<std::uint32_t> window(pixels_at_most);
+    std::fill(window.begin(), window.end(), beside);
     console::paint_cells(first, first_phase, {}, window.data(), pitch);
     console::paint_cells(second, second_phase, area, window.data(), pitch);
 
-    const console::Picture whole = console::render(second, second_phase);
+    // The whole render of the second screen, into a picture of its own kept across inputs.
+    static console::Picture whole;
+    console::paint_rows(second, second_phase, 1, console::screen_rows, whole);
     const std::vector<std::uint32_t> margin(
         static_cast<std::size_t>(pitch - console::picture_width), beside);
     for (int y = 0; y < console::picture_height; ++y) {
@@ -100,12 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!std::equal(margin.begin(), margin.end(), row + console::picture_width))
             fuzzing::fail("pixel row " + std::to_string(y) + " painted beside the picture");
     }
+    const auto past_rows = static_cast<std::ptrdiff_t>(pitch) * console::picture_height;
+    if (std::any_of(window.begin() + past_rows, window.end(), [](auto p) { return p != beside; }))
+        fuzzing::fail("painted below the picture's last pixel row");
 
-    std::vector<std::uint8_t> numbers(static_cast<std::size_t>(pitch) * console::picture_height,
-                                      beside_number);
+    static std::vector<std::uint8_t> numbers(pixels_at_most);
+    std::fill(numbers.begin(), numbers.end(), beside_number);
     console::paint_cell_colours(first, first_phase, {}, numbers.data(), pitch);
     console::paint_cell_colours(second, second_phase, area, numbers.data(), pitch);
-    std::vector<std::uint32_t> named(console::picture_width);
+    static std::vector<std::uint32_t> named(console::picture_width);
     for (int y = 0; y < console::picture_height; ++y) {
         const std::uint8_t* row = numbers.data() + static_cast<std::ptrdiff_t>(y) * pitch;
         const std::uint32_t* want =
@@ -121,5 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         [](std::uint8_t n) { return n != beside_number; }))
             fuzzing::fail("colour number row " + std::to_string(y) + " painted beside the picture");
     }
+    if (std::any_of(numbers.begin() + past_rows, numbers.end(),
+                    [](auto n) { return n != beside_number; }))
+        fuzzing::fail("colour numbers painted below the picture's last pixel row");
     return 0;
 }

@@ -4,6 +4,7 @@
 // A second text screen, kept deliberately plain for the fuzz target to compare the real one
 // with: a 25x80 array and the screen rules as they read, one step at a time. A cursor past
 // column 80 stands for the wrap that a byte in column 80 left pending.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -16,7 +17,7 @@ struct PlainCell {
 };
 
 struct PlainScreen {
-    PlainCell cells[25][80];  // [row - 1][column - 1]
+    std::array<std::array<PlainCell, 80>, 25> cells;  // [row - 1][column - 1]
     int row = 1;
     int column = 1;  // 81: the wrap is pending.
     int foreground = 7;
@@ -36,8 +37,7 @@ struct PlainScreen {
             row = row + 1;
             return;
         }
-        for (int r = first; r < last; ++r)
-            for (int c = 1; c <= 80; ++c) cells[r - 1][c - 1] = cells[r][c - 1];
+        for (int r = first; r < last; ++r) cells[r - 1] = cells[r];
         blank(last);
     }
 

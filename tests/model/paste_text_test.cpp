@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/model/screen_text.h"
 
@@ -15,6 +16,8 @@ using console::decode_latin1;
 using console::decode_utf16;
 using console::decode_utf8;
 using console::pasted_characters;
+using console::PasteEncoding;
+using console::PasteReader;
 using console::utf8_of;
 
 // The characters as UTF-8, so that a failing row prints them.
@@ -125,6 +128,153 @@ TEST(PasteText, TakesAtMostOneAnswersWorthAfterTheFilter) {
     // Then 255 characters are left, the controls not counted among them
     ASSERT_EQ(255u, pasted.size());
     EXPECT_EQ(text.substr(0, 10) + text.substr(13, 245), pasted);
+}
+
+// UTF-16 units as the Windows clipboard's memory holds them, low byte first.
+std::string utf16_bytes(std::u16string_view units) {
+    std::string bytes;
+    for (const char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// What a reader types of `bytes` cut into pieces at `cuts` (offsets, ascending).
+std::u32string read_in_pieces(PasteEncoding encoding, const std::string& bytes,
+                              const std::vector<std::size_t>& cuts) {
+    PasteReader reader(encoding);
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+        reader.take(std::string_view(bytes).substr(from, cut - from));
+        from = cut;
+    }
+    reader.take(std::string_view(bytes).substr(from));
+    return reader.characters();
+}
+
+struct EncodedText {
+    const char* what;
+    PasteEncoding encoding;
+    std::string bytes;
+    std::u32string typed;
+};
+
+const std::vector<EncodedText>& encoded_texts() {
+    static const std::vector<EncodedText> texts = {
+        {"UTF-8", PasteEncoding::utf8, "Zo\xC3\xAB \xE2\x82\xAC\xF0\x9F\x98\x80!",
+         U"Zoë €\U0001F600!"},
+        {"UTF-8 with a sequence that does not decode", PasteEncoding::utf8, "a\xE2\x82z\xC0\xAF",
+         U"a?z?"},
+        {"UTF-8 cut short at the text's end", PasteEncoding::utf8, "ab\xF0\x9F\x98", U"ab?"},
+        {"UTF-8 whose sequences no byte could finish", PasteEncoding::utf8,
+         "a\xF5\x84\x84"
+         "b\xED\xA0"
+         "z\xC1",
+         U"a?b?z?"},
+        {"Latin-1", PasteEncoding::latin1, "Zo\xEB\t\x85!", U"Zoë\t!"},
+        {"UTF-16", PasteEncoding::utf16, utf16_bytes(u"Zo\u00EB \U0001F600\u20AC"),
+         U"Zoë \U0001F600€"},
+        {"UTF-16 with lone surrogates", PasteEncoding::utf16,
+         utf16_bytes(std::u16string{u'a', 0xDE00, u'b', 0xD83D}), U"a?b?"},
+        {"UTF-16 with a lone byte at its end", PasteEncoding::utf16, utf16_bytes(u"ab") + "c",
+         U"ab"},
+        {"a second line", PasteEncoding::utf8, "first\xC3\xAB\r\nsecond", U"firstë"},
+        // Read to its end, not stopped at a "?" for the half that came first.
+        {"a 255th character split between two pieces", PasteEncoding::utf8,
+         std::string(254, 'x') + "\xE2\x82\xAC" + "more", std::u32string(254, U'x') + U"€"},
+    };
+    return texts;
+}
+
+TEST(PasteReader, TypesTheSameWhereverThePiecesAreCut) {
+    for (const EncodedText& text : encoded_texts()) {
+        SCOPED_TRACE(text.what);
+        // Given the text whole, in two pieces cut anywhere, and a byte a piece
+        EXPECT_EQ(shown(text.typed), shown(read_in_pieces(text.encoding, text.bytes, {})));
+        for (std::size_t cut = 0; cut <= text.bytes.size(); ++cut)
+            EXPECT_EQ(shown(text.typed), shown(read_in_pieces(text.encoding, text.bytes, {cut})))
+                << "cut at " << cut;
+        std::vector<std::size_t> every_byte;
+        for (std::size_t cut = 1; cut < text.bytes.size(); ++cut) every_byte.push_back(cut);
+        EXPECT_EQ(shown(text.typed), shown(read_in_pieces(text.encoding, text.bytes, every_byte)));
+    }
+}
+
+TEST(PasteReader, ASequenceCutAtAPiecesEndWaitsForTheNextPiece) {
+    struct Row {
+        const char* what;
+        PasteEncoding encoding;
+        std::string first;
+        std::u32string typed_so_far;  // The first piece's end taken as the text's end.
+        std::string second;
+        std::u32string typed;
+    };
+    const Row rows[] = {
+        {"a UTF-8 sequence", PasteEncoding::utf8, "a\xE2\x82", U"a?", "\xAC", U"a€"},
+        {"a UTF-16 unit's first byte", PasteEncoding::utf16, "a", U"", std::string("\0", 1), U"a"},
+        {"a high surrogate", PasteEncoding::utf16, utf16_bytes(std::u16string{0xD83D}), U"?",
+         utf16_bytes(std::u16string{0xDE00}), U"\U0001F600"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Given the first piece read
+        PasteReader reader(row.encoding);
+        EXPECT_FALSE(reader.take(row.first));
+        EXPECT_EQ(shown(row.typed_so_far), shown(reader.characters()));
+
+        // When the rest comes
+        reader.take(row.second);
+
+        // Then the character is whole
+        EXPECT_EQ(shown(row.typed), shown(reader.characters()));
+    }
+}
+
+TEST(PasteReader, StopsReadingOnceItHasOneAnswersWorth) {
+    const std::string letters(300, 'x');
+    const std::string controls(70 * 1024, '\x01');
+    struct Row {
+        const char* what;
+        std::string text;
+        std::size_t piece;  // The pieces' size.
+        std::size_t read;   // Where the reading stops.
+        std::size_t typed;  // How many characters it types.
+    };
+    const Row rows[] = {
+        {"at the first line end", "ab\ncd" + letters, 1, 3, 2},
+        {"at the first line end within a piece", "ab\rcd" + letters, 4, 4, 2},
+        {"with 255 characters typed", letters, 5, 255, 255},
+        {"at a 255th character that no byte could finish",
+         letters.substr(0, 254) + "\xF5\x84\x84" + letters, 255, 255, 255},
+        {"after 255 characters with controls among them", "\x01\x02" + letters, 1, 257, 255},
+        {"at 64 KiB of what types nothing", controls + "abc", 4096, 64 * 1024, 0},
+        {"at 64 KiB in pieces of any size", controls, 1000, 64 * 1024, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Given the text offered in pieces until the reader has enough
+        PasteReader reader(PasteEncoding::utf8);
+        std::size_t offered = 0;
+        while (!reader.enough() && offered < row.text.size()) {
+            const std::size_t room_before = reader.room();
+            const bool enough = reader.take(std::string_view(row.text).substr(offered, row.piece));
+            offered += row.piece;
+            // Then no piece is taken beyond the room there was
+            EXPECT_LE(reader.read(), 64u * 1024);
+            EXPECT_LE(reader.read(), offered);
+            EXPECT_LE(std::min(row.piece, room_before), reader.read());
+            EXPECT_EQ(enough, reader.enough());
+        }
+
+        // Then it stopped where one answer's worth was read, and takes nothing more
+        EXPECT_TRUE(reader.enough());
+        EXPECT_EQ(row.read, reader.read());
+        EXPECT_EQ(0u, reader.room());
+        EXPECT_EQ(row.typed, reader.characters().size());
+        EXPECT_TRUE(reader.take("more"));
+        EXPECT_EQ(row.read, reader.read());
+    }
 }
 
 }  // namespace

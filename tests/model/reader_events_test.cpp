@@ -78,6 +78,19 @@ TEST(ReaderEvents, EachScreenTellsItsChangeAndWhatIsReadOut) {
          title,
          {U"text", U"+The title", U"+second line", U"caret"}},
         {"the same screen again tells nothing", asking("Ann"), asking("Ann"), {}},
+        // The question is 24 columns: 56 more fill the row, the wrap pending.
+        {"a blank typed into the row's last column is read out",
+         asking(std::string(55, 'x')),
+         asking(std::string(55, 'x') + " "),
+         {U"text", U"+ ", U"caret"}},
+        {"a Backspace that undid a wrap reads the letter it erased on the next row",
+         asking(std::string(56, 'x') + "y"),
+         asking(std::string(56, 'x')),
+         {U"text", U"-y", U"caret"}},
+        {"the blanks a row keeps for the cursor coming back are not read out",
+         asking(std::string(40, 'x') + std::string(16, ' ') + "y"),
+         asking(std::string(40, 'x') + std::string(16, ' ')),
+         {U"text", U"text", U"-y", U"caret"}},
     };
     for (const Row& row : rows) {
         // Given a window that showed `before`

@@ -72,6 +72,24 @@ TEST(ReaderText, IsTheRowsAsACopyGivesThemButTheCursorsRowKeepsItsBlanksUpToTheC
     EXPECT_EQ(51u, reader_caret(screen, text_of(screen), windows_1252_page()));
 }
 
+TEST(ReaderText, WithAWrapPendingTheCaretStandsAfterTheRowsLastCell) {
+    // Given a question whose answer has just filled the row's last column
+    TextScreen screen;
+    screen.print("Q? " + std::string(76, 'x'), false);
+    screen.show_cursor(true);
+    ASSERT_EQ(80, screen.column());
+    ASSERT_FALSE(screen.wrap_pending());
+    EXPECT_EQ(std::optional<std::size_t>(79), caret_offset(screen, windows_1252_page()));
+
+    // When a blank goes into the last column
+    screen.print(" ", false);
+
+    // Then the row keeps it, and the caret stands after it, where the row ends
+    ASSERT_TRUE(screen.wrap_pending());
+    EXPECT_EQ("Q? " + std::string(76, 'x') + " " + std::string(24, '\n'), utf8_of(text_of(screen)));
+    EXPECT_EQ(std::optional<std::size_t>(80), caret_offset(screen, windows_1252_page()));
+}
+
 TEST(ReaderText, WithoutTheCursorAReaderFindsTheCaretAtTheEndOfTheCursorsRow) {
     // Given two printed rows, the cursor on the third after a line end, then on the second
     TextScreen screen;
@@ -101,6 +119,10 @@ TEST(ReaderText, EachChangeOfTheScreenIsARowsDeleteThenInsertWhereItDiffers) {
          "at 3 delete \"\" insert \"é\""},
         {"a Backspace is a delete before the caret", "ab", "\b", none,
          "at 4 delete \"b\" insert \"\""},
+        {"a blank typed into the row's last column is inserted there", std::string(76, 'x'), " ",
+         none, "at 79 delete \"\" insert \" \""},
+        {"and a Backspace deletes it again", std::string(76, 'x') + " ", "\b", none,
+         "at 79 delete \" \" insert \"\""},
         {"a Backspace that undoes a wrap deletes the letter on the next row",
          std::string(77, 'x') + "y", "\b", none, "at 81 delete \"y\" insert \"\""},
         {"Enter and the next question insert the question on the next row", "ab", "\r",

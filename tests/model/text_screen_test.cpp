@@ -328,4 +328,50 @@ TEST(TextScreen, SetBackgroundColoursLaterOutputAndBlankedRowsOnly) {
 }
 
 }  // namespace
+TEST(TextScreen, ScreensAreEqualOnlyWhenEveryCellAndEveryPieceOfStateIs) {
+    struct Difference {
+        const char* what;
+        std::function<void(TextScreen&)> change;
+    };
+    const std::vector<Difference> differences = {
+        {"a cell's byte",
+         [](TextScreen& s) {
+             s.put(25, 80, {'x', 7, 0});
+         }},
+        {"a cell's foreground",
+         [](TextScreen& s) {
+             s.put(1, 1, {'a', 8, 0});
+         }},
+        {"a cell's background",
+         [](TextScreen& s) {
+             s.put(13, 40, {' ', 7, 1});
+         }},
+        {"the cursor's row", [](TextScreen& s) { s.locate(3, 80); }},
+        {"the cursor's column", [](TextScreen& s) { s.locate(2, 79); }},
+        // A blank printed on a blank cell in its colours changes nothing but the wrap.
+        {"a pending wrap", [](TextScreen& s) { s.print(" ", false); }},
+        {"the cursor shown", [](TextScreen& s) { s.show_cursor(true); }},
+        {"the foreground", [](TextScreen& s) { s.set_colour(12); }},
+        {"the background", [](TextScreen& s) { s.set_background(4); }},
+        {"the scroll region's first row", [](TextScreen& s) { s.set_scroll_region(2, 24); }},
+        {"the scroll region's last row", [](TextScreen& s) { s.set_scroll_region(1, 25); }},
+    };
+    for (const Difference& d : differences) {
+        SCOPED_TRACE(d.what);
+        // Given a screen with a text on it, the cursor at row 2, column 80, and its copy
+        TextScreen screen;
+        screen.print("a", true);
+        screen.locate(2, 80);
+        TextScreen copy = screen;
+        ASSERT_TRUE(screen == copy);
+
+        // When one of them differs in one thing
+        d.change(copy);
+
+        // Then they are unequal, both ways round
+        EXPECT_FALSE(screen == copy) << to_string(copy);
+        EXPECT_FALSE(copy == screen);
+    }
+}
+
 }  // namespace console

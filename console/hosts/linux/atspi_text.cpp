@@ -31,7 +31,10 @@ Rect cell_extents(TextCell cell, const Placing& placing, std::uint32_t coordinat
     return r;
 }
 
+// Where both are shown; a cell the window does not show adds nothing.
 Rect joined(const Rect& a, const Rect& b) {
+    if (b.empty()) return a;
+    if (a.empty()) return b;
     const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     const int x1 = std::max(a.right(), b.right()), y1 = std::max(a.bottom(), b.bottom());
     return {x0, y0, x1 - x0, y1 - y0};

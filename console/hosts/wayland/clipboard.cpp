@@ -67,7 +67,6 @@ private:
     void destroy_offer(void* offer);
     void destroy_source();
     std::optional<Pasted> finish();
-    bool enough() const;
 
     static const wl_data_device_listener data_device_listener;
     static const wl_data_offer_listener data_offer_listener;
@@ -87,8 +86,7 @@ private:
     struct Reading {
         int fd = -1;
         std::uint64_t ticket = 0;
-        std::string type;
-        std::string bytes;
+        PasteReader text;
         Clock::time_point deadline;
     };
     std::optional<Reading> reading_;
@@ -290,7 +288,8 @@ void SeatClipboard::Channel::ask(std::uint64_t ticket) {
     // The compositor has its own copy of the pipe's end once the request went out, which the
     // window thread flushes before it sleeps.
     ::close(pipe[1]);
-    reading_ = Reading{pipe[0], ticket, *type, {}, Clock::now() + patience};
+    const PasteEncoding encoding = latin1(*type) ? PasteEncoding::latin1 : PasteEncoding::utf8;
+    reading_ = Reading{pipe[0], ticket, PasteReader(encoding), Clock::now() + patience};
 }
 
 std::size_t SeatClipboard::Channel::watch(std::span<pollfd> into) const {
@@ -301,17 +300,8 @@ std::size_t SeatClipboard::Channel::watch(std::span<pollfd> into) const {
     return count;
 }
 
-bool SeatClipboard::Channel::enough() const {
-    const std::string& bytes = reading_->bytes;
-    if (bytes.size() >= most_paste_bytes) return true;
-    if (bytes.find_first_of("\r\n") != std::string::npos) return true;
-    const std::u32string text = latin1(reading_->type) ? decode_latin1(bytes) : decode_utf8(bytes);
-    return pasted_characters(text).size() >= most_pasted_characters;
-}
-
 std::optional<SeatClipboard::Pasted> SeatClipboard::Channel::finish() {
-    Pasted pasted{reading_->ticket, latin1(reading_->type) ? decode_latin1(reading_->bytes)
-                                                           : decode_utf8(reading_->bytes)};
+    Pasted pasted{reading_->ticket, reading_->text.characters()};
     ::close(reading_->fd);
     reading_.reset();
     return pasted;
@@ -350,12 +340,12 @@ std::optional<SeatClipboard::Pasted> SeatClipboard::Channel::handle(
     }
     for (;;) {
         char chunk[4096];
-        const std::size_t room = most_paste_bytes - reading_->bytes.size();
-        const ssize_t got = ::read(reading_->fd, chunk, std::min(sizeof chunk, room));
+        const ssize_t got =
+            ::read(reading_->fd, chunk, std::min(sizeof chunk, reading_->text.room()));
         if (got > 0) {
-            reading_->bytes.append(chunk, static_cast<std::size_t>(got));
             reading_->deadline = Clock::now() + patience;
-            if (enough()) return finish();
+            if (reading_->text.take(std::string_view(chunk, static_cast<std::size_t>(got))))
+                return finish();
             continue;
         }
         if (got == 0) return finish();  // The owner wrote all it had.

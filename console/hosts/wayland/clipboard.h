@@ -40,7 +40,7 @@ public:
     // Reads the selection's text for the answer `ticket`; nothing when it holds no text.
     void ask(Which which, std::uint64_t ticket);
 
-    // A paste whose text came, as far as it was read.
+    // A paste whose text came: what it types of the text as far as it was read.
     struct Pasted {
         std::uint64_t ticket = 0;
         std::u32string text;

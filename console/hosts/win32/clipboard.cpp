@@ -50,8 +50,11 @@ std::string ansi_bytes(std::u32string_view characters, UINT code_page) {
 }
 
 std::string pasted_bytes(std::u16string_view clipboard, UINT code_page) {
-    const std::u16string_view read = clipboard.substr(0, most_paste_bytes / sizeof(char16_t));
-    return ansi_bytes(pasted_characters(decode_utf16(read)), code_page);
+    // The clipboard's memory as it lies, in one piece: Windows keeps UTF-16 low byte first.
+    PasteReader text(PasteEncoding::utf16);
+    text.take(std::string_view(reinterpret_cast<const char*>(clipboard.data()),
+                               clipboard.size() * sizeof(char16_t)));
+    return ansi_bytes(text.characters(), code_page);
 }
 
 std::optional<std::u16string> clipboard_text(HWND owner) {

@@ -10,8 +10,8 @@
 namespace console::win32 {
 
 // What a paste of the clipboard's text types on Windows, whose keys' code page is the ANSI
-// code page: the text as UTF-16 decoded (no further than most_paste_bytes), cut as every
-// paste is (pasted_characters), then each character as its byte in `code_page`, "?" for one
+// code page: the text read as every paste is (PasteReader: decoded from UTF-16 no further than
+// one answer needs), then each character as its byte in `code_page`, "?" for one
 // that the page has no byte of its own for (a best fit, such as "a" for an a with a ring,
 // would type a letter the user never pasted). A character that needs two bytes of a
 // multi-byte page is "?" too: the screen shows no such pair as one letter.

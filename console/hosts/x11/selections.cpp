@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "console/model/paste_text.h"
 #include "console/model/screen_text.h"
 
 namespace console::x11 {
@@ -102,7 +101,7 @@ void Selections::ask(xcb_atom_t selection, std::uint64_t ticket, xcb_timestamp_t
     asked_selection_ = selection;
     asked_target_ = atoms.utf8_string;
     asked_time_ = time;
-    received_.clear();
+    reader_.reset();
     xcb_delete_property(connection_.xcb(), window_, atoms.paste_property);
     xcb_convert_selection(connection_.xcb(), window_, selection, asked_target_,
                           atoms.paste_property, time);
@@ -147,7 +146,7 @@ std::optional<Selections::Pasted> Selections::property_changed(
 std::optional<Selections::Pasted> Selections::take_property(bool first) {
     const Atoms& atoms = connection_.atoms();
     xcb_connection_t* c = connection_.xcb();
-    const std::size_t room = most_paste_bytes - std::min(received_.size(), most_paste_bytes);
+    const std::size_t room = reader_ ? reader_->room() : most_paste_bytes;
     const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         c,
         xcb_get_property(c, 1, window_, atoms.paste_property, XCB_GET_PROPERTY_TYPE_ANY, 0,
@@ -162,41 +161,29 @@ std::optional<Selections::Pasted> Selections::take_property(bool first) {
     if (first && reply->type == atoms.incr) {
         // Taking the property away asked for the first piece.
         stage_ = Stage::pieces;
-        received_type_ = XCB_ATOM_NONE;
         deadline_ = Clock::now() + patience;
         return std::nullopt;
     }
     const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
     const char* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
     if (!first && length == 0) return finish();  // The transfer's last, empty piece.
-    if (received_type_ == XCB_ATOM_NONE || first) received_type_ = reply->type;
-    received_.append(data, std::min(length, room));
+    // The first piece's type is the text's; any other type is no text this program can read,
+    // and gives nothing at once.
+    if (!reader_ && reply->type == atoms.utf8_string) reader_.emplace(PasteEncoding::utf8);
+    if (!reader_ && reply->type == XCB_ATOM_STRING) reader_.emplace(PasteEncoding::latin1);
+    const bool enough = !reader_ || reader_->take(std::string_view(data, length));
     if (first) return finish();
     deadline_ = Clock::now() + patience;
-    if (!enough()) return std::nullopt;
+    if (!enough) return std::nullopt;
     std::optional<Pasted> pasted = finish();
     stage_ = Stage::draining;
     return pasted;
 }
 
-bool Selections::enough() const {
-    if (received_.size() >= most_paste_bytes) return true;
-    if (received_.find_first_of("\r\n") != std::string::npos) return true;
-    const std::u32string text =
-        received_type_ == XCB_ATOM_STRING ? decode_latin1(received_) : decode_utf8(received_);
-    return pasted_characters(text).size() >= most_pasted_characters;
-}
-
 std::optional<Selections::Pasted> Selections::finish() {
     stage_ = Stage::idle;
-    const Atoms& atoms = connection_.atoms();
-    Pasted pasted{ticket_, {}};
-    if (received_type_ == atoms.utf8_string)
-        pasted.text = decode_utf8(received_);
-    else if (received_type_ == XCB_ATOM_STRING)
-        pasted.text = decode_latin1(received_);
-    // Any other type is no text this program can read.
-    received_.clear();
+    Pasted pasted{ticket_, reader_ ? reader_->characters() : std::u32string()};
+    reader_.reset();
     return pasted;
 }
 
@@ -208,7 +195,7 @@ std::optional<Selections::Clock::time_point> Selections::deadline() const {
 void Selections::expire(Clock::time_point now) {
     if (stage_ != Stage::idle && now >= deadline_) {
         stage_ = Stage::idle;
-        received_.clear();
+        reader_.reset();
     }
 }
 

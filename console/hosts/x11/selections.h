@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/hosts/x11/x11_connection.h"
+#include "console/model/paste_text.h"
 
 namespace console::x11 {
 
@@ -34,7 +35,8 @@ public:
     // Pasting: asks the selection's owner for its text, for the answer `ticket`. A paste asked
     // for while another is under way replaces it.
     void ask(xcb_atom_t selection, std::uint64_t ticket, xcb_timestamp_t time);
-    // A paste whose text has come: the answer it is for, and the text as far as it was read.
+    // A paste whose text has come: the answer it is for, and what it types of the text as far
+    // as it was read.
     struct Pasted {
         std::uint64_t ticket = 0;
         std::u32string text;
@@ -52,7 +54,6 @@ private:
 
     std::optional<Pasted> take_property(bool first);
     std::optional<Pasted> finish();
-    bool enough() const;
 
     Connection& connection_;
     xcb_window_t window_;
@@ -64,10 +65,11 @@ private:
     Stage stage_ = Stage::idle;
     xcb_atom_t asked_selection_ = XCB_ATOM_NONE;
     xcb_atom_t asked_target_ = XCB_ATOM_NONE;
-    xcb_atom_t received_type_ = XCB_ATOM_NONE;
     xcb_timestamp_t asked_time_ = XCB_CURRENT_TIME;
     std::uint64_t ticket_ = 0;
-    std::string received_;
+    // The text read so far, from its first piece on; none before it, or when its type is no
+    // text this program can read.
+    std::optional<PasteReader> reader_;
     Clock::time_point deadline_{};
 };
 

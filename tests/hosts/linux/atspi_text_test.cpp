@@ -116,6 +116,36 @@ TEST(AtspiText, ACharacterIsShownInItsCellAndARangeInItsCells) {
               (Rect{10 + 3 * 16, 42, 16, 32}));
 }
 
+TEST(AtspiText, ARangeIsShownInTheCellsTheWindowShowsOfIt) {
+    // Given a window that shows the picture from 20 pixels into it (a full-screen view smaller
+    // than the picture shows its middle), 100 pixels down
+    const Placing cut{{2, -20, 100}, Rect{100, 50, 1300, 820}};
+    struct Row {
+        const char* what;
+        std::int32_t start, end;
+        std::uint32_t coordinates;
+        Rect expected;
+    };
+    const Row rows[] = {
+        {"the part of the second cell and the third that shows",
+         0,
+         3,
+         in_window,
+         {0, 100, 12 + 16, 32}},
+        {"on the screen", 0, 3, on_screen, {100, 150, 12 + 16, 32}},
+        {"a range the window shows nothing of", 0, 1, in_window, {}},
+    };
+    for (const Row& row : rows) {
+        // When a reader asks where the range is
+        TextWalk walk(text);
+        const Rect got = range_extents(walk, row.start, row.end, cut, row.coordinates);
+
+        // Then it is where its shown cells are, and nowhere else
+        EXPECT_EQ(got, row.expected)
+            << row.what << ": " << got.x << "," << got.y << " " << got.width << "x" << got.height;
+    }
+}
+
 TEST(AtspiText, NoQueryLooksAtMoreThanAFewCharactersACellWhateverItAsks) {
     // Given the fullest screen there is: every cell of every row shows a letter
     std::u32string full;
