@@ -44,7 +44,7 @@ private:
     std::vector<std::optional<Number>> processors_;
 };
 
-TEST(KeyHandOver, TheProgramThreadTakesEachKeyOnTheProcessorItWasPressedOn) {
+TEST(KeyProcessor, TheProgramThreadTakesEachKeyOnTheProcessorItWasPressedOn) {
     // Given a program that waits for keys and notes the processor it takes each one on
     TakenOn taken;
     TestRun run;

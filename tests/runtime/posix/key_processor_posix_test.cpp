@@ -67,7 +67,7 @@ std::vector<int> allowed_at_three_keys(std::chrono::nanoseconds late) {
     return allowed.after(3);
 }
 
-TEST(KeyHandOverOnPosix, AHandedOverKeyKeepsTheProgramThreadOnOneProcessor) {
+TEST(KeyProcessorOnPosix, AHandedOverKeyKeepsTheProgramThreadOnOneProcessor) {
     if (processors_allowed() < 2) GTEST_SKIP() << "one processor: nowhere else to run";
     // Given hand-overs that are never late
     // When three keys are pressed, each while the program waits for it
@@ -76,7 +76,7 @@ TEST(KeyHandOverOnPosix, AHandedOverKeyKeepsTheProgramThreadOnOneProcessor) {
     EXPECT_EQ(allowed, (std::vector<int>{1, 1, 1}));
 }
 
-TEST(KeyHandOverOnPosix, ALateHandOverLetsTheProgramThreadRunAnywhereForTheNextKeys) {
+TEST(KeyProcessorOnPosix, ALateHandOverLetsTheProgramThreadRunAnywhereForTheNextKeys) {
     const int all = processors_allowed();
     if (all < 2) GTEST_SKIP() << "one processor: nowhere else to run";
     // Given every hand-over counting as late
