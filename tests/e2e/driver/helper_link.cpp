@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "tests/e2e/helpers/hex_text.h"
+
 namespace e2e {
 
 HelperLink::HelperLink(const std::vector<std::string>& argv,
@@ -69,21 +71,11 @@ void HelperLink::ask(const std::string& request, const std::string& expected) {
 }
 
 std::string hex_of(const std::string& bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += digits[byte >> 4];
-        out += digits[byte & 15];
-    }
-    return out;
+    return hex_text::hex_of(bytes);
 }
 
 std::string bytes_of_hex(const std::string& hex) {
-    std::string out;
-    for (std::size_t at = 0; at + 1 < hex.size(); at += 2)
-        out += static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16));
-    return out;
+    return hex_text::bytes_of(hex);
 }
 
 }  // namespace e2e

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hex_text.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace {
@@ -72,23 +73,8 @@ bool tell(int fd, const std::string& line) {
     return ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
 }
 
-std::string hex_of(const std::string& bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += digits[byte >> 4];
-        out += digits[byte & 15];
-    }
-    return out;
-}
-
-std::string bytes_of(std::string_view hex) {
-    std::string out;
-    for (std::size_t at = 0; at + 1 < hex.size(); at += 2)
-        out += static_cast<char>(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16));
-    return out;
-}
+using hex_text::bytes_of;
+using hex_text::hex_of;
 
 // The data device's and the offers' events.
 void on_offer_type(void* data, wl_data_offer* offer, const char* type) {

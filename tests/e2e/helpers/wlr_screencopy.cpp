@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "screen_link.h"
 #include "screencopy-client-protocol.h"
 
 namespace {
@@ -38,23 +39,7 @@ struct Screen {
     bool failed = false;
 };
 
-bool tell(int fd, const std::string& line, int shared_fd = -1) {
-    iovec part{const_cast<char*>(line.data()), line.size()};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (shared_fd >= 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &shared_fd, sizeof(int));
-    }
-    return ::sendmsg(fd, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
-}
+using screen_link::tell;
 
 void on_global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                std::uint32_t version) {
