@@ -139,11 +139,26 @@ bool set_enabled(bool enabled) {
 std::function<bool()> awaited;
 const char* awaited_answer = nullptr;
 
+// libatspi's calls wait for their replies in a main loop of their own, where the next events
+// come in: a look that an event starts while another is under way is done once that one is
+// over, so that the answer is given once.
+bool looking = false;
+bool look_asked = false;
+
 void look_again() {
-    if (awaited && awaited()) {
-        awaited = nullptr;
-        say(awaited_answer);
+    if (looking) {
+        look_asked = true;
+        return;
     }
+    looking = true;
+    do {
+        look_asked = false;
+        if (awaited && awaited()) {
+            awaited = nullptr;
+            say(awaited_answer);
+        }
+    } while (look_asked && awaited);
+    looking = false;
 }
 
 void on_event(AtspiEvent* event, void*) {
