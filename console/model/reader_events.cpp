@@ -39,12 +39,12 @@ std::vector<Announcement> announcements(const TextChange& change,
 
 void ReaderEvents::show(const TextScreen& screen, const CodePage& page, Sink& sink) {
     std::u32string text = reader_text(screen, page);
-    // Where the next typed character goes: at the caret, or with a wrap pending at the next
-    // row's start, past the line feed where the caret stands (a Backspace that undid a wrap
-    // erased the letter there).
-    std::optional<std::size_t> typing_at = caret_offset(screen, page);
-    if (typing_at && screen.wrap_pending()) ++*typing_at;
     const std::size_t caret = reader_caret(screen, text, page);
+    // Where the next typed character goes, while the cursor shows: at the caret, or with a wrap
+    // pending at the next row's start, past the line feed where the caret stands (a Backspace
+    // that undid a wrap erased the letter there).
+    std::optional<std::size_t> typing_at;
+    if (screen.cursor_shown()) typing_at = caret + (screen.wrap_pending() ? 1 : 0);
     const std::vector<TextChange> changes = reader_changes(text_, text);
     text_ = std::move(text);
     std::optional<std::size_t> typed_at = typing_at_;

@@ -79,10 +79,6 @@ TextCell TextWalk::cell_of_offset(std::size_t at) {
     return {row, 1 + static_cast<int>(at - start)};
 }
 
-bool is_boundary(std::u32string_view text, std::size_t at, TextUnit unit) {
-    return TextWalk(text).is_boundary(at, unit);
-}
-
 std::size_t next_boundary(std::u32string_view text, std::size_t at, TextUnit unit) {
     return TextWalk(text).next_boundary(at, unit);
 }

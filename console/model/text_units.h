@@ -13,8 +13,7 @@ namespace console {
 // row's blanks before its first word belong to no word but the row's start.
 enum class TextUnit { character, word, line, document };
 
-// Whether a unit starts (or the text ends) at `at`; 0 and the text's end always are.
-bool is_boundary(std::u32string_view text, std::size_t at, TextUnit unit);
+// A boundary is where a unit starts (or the text ends); 0 and the text's end always are.
 // The first boundary after `at`, or the text's end; the last one before it, or 0.
 std::size_t next_boundary(std::u32string_view text, std::size_t at, TextUnit unit);
 std::size_t previous_boundary(std::u32string_view text, std::size_t at, TextUnit unit);
@@ -45,6 +44,7 @@ public:
     explicit TextWalk(std::u32string_view text) : text_(text) {}
 
     std::u32string_view text() const { return text_; }
+    // Whether a unit starts (or the text ends) at `at`.
     bool is_boundary(std::size_t at, TextUnit unit);
     std::size_t next_boundary(std::size_t at, TextUnit unit);
     std::size_t previous_boundary(std::size_t at, TextUnit unit);

@@ -44,6 +44,7 @@ public:
     void box_focused(int focused);
     void box_gone();
     bool registered() const { return bus_.registered(); }
+    bool connected() const { return bus_.connected(); }
     void tell_registry(std::uint64_t id, const DeviceEvent& event) { bus_.tell_key(id, event); }
 
 private:
@@ -161,6 +162,9 @@ void Accessibility::screen_shown(const TextScreen& screen) {
 }
 void Accessibility::tell_changes() {
     core_->tell_changes();
+}
+bool Accessibility::connected() const {
+    return core_->connected();
 }
 void Accessibility::placed(Placement picture, std::optional<Rect> window_on_screen) {
     core_->placed(picture, window_on_screen);

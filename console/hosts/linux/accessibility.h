@@ -71,6 +71,9 @@ public:
     // Whether the program is registered with a reader's bus now: its keys then go to the
     // registry first.
     bool registered() const;
+    // Whether it is on the accessibility bus at all, registered or not yet: only then is there
+    // anybody to tell of the screen's changes.
+    bool connected() const;
     // Tells the registry of a key press or release; Actions::key_answered brings its answer.
     void tell_registry(std::uint64_t id, const DeviceEvent& event);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "console/model/code_page.h"
 #include "console/model/paste_text.h"
@@ -102,9 +103,11 @@ void WindowCore::reader_news(WindowView::Time now) {
     // What a reader reads is the screen as the window shows it at once; what it is told of
     // waits for the screen to settle.
     reader_.screen_shown(view_.published());
+    const bool echo = std::exchange(echo_due_, false);
+    // With nobody on the accessibility bus there is nobody to tell, and no wake-up for it.
+    if (!reader_.connected()) return;
     // A key's echo is told at once: a reader hears it beside the key that made it.
-    if (echo_due_) {
-        echo_due_ = false;
+    if (echo) {
         reader_due_ = now;
         return;
     }
