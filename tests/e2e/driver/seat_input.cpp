@@ -36,7 +36,10 @@ void SeatInput::button(int number, bool down) {
 }
 
 void SeatInput::gesture_done() {
-    if (parks_) move({output_().width - 1, 0});
+    if (parks_) {
+        const Image& output = output_();
+        move({output.width - 1, output.height - 1});
+    }
     pointer_.sync();
 }
 

@@ -31,9 +31,10 @@ public:
               const std::filesystem::path& keymap_file, const std::filesystem::path& scratch,
               std::function<const Image&()> output);
     // Both devices through one helper already running on `link`, which must outlive the input,
-    // and whose compositor has both. After each gesture the pointer leaves for the output's top
-    // right corner, which no window of a run covers: where the program draws its own title bar,
-    // nothing of it stays lit under the pointer.
+    // and whose compositor has both. After each gesture the pointer leaves for the output's
+    // bottom right corner, which no window of a run covers (a window placed at the top of the
+    // screen reaches its top right corner at twice the size): where the program draws its own
+    // title bar, nothing of it stays lit under the pointer.
     SeatInput(const std::string& layout, HelperLink& link, std::function<const Image&()> output);
 
     void type(const std::string& keys) override { keyboard_.type(keys); }

@@ -5,6 +5,7 @@
 // and drag on it moving the window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -25,6 +26,12 @@ constexpr std::uint32_t blue = 0x0000AA;
 constexpr std::uint32_t light_grey = 0xAAAAAA;
 constexpr std::uint32_t dark_grey = 0x555555;
 constexpr std::uint32_t black = 0x000000;
+
+std::string hex_colour(std::uint32_t colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(colour & 0xFFFFFF));
+    return text;
+}
 
 // One cell of a bar: its character, drawn with the program's font, in its colours.
 struct BarCell {
@@ -133,7 +140,10 @@ std::string await_bar(ProgramRun& run, Point picture, const Image& expected,
             for (int y = 0; y < 16; ++y)
                 for (int x = column * 8; x < column * 8 + 8; ++x)
                     if (bar.at(x, y) != expected.at(x, y) && wrong.empty())
-                        wrong = "the bar's cell " + std::to_string(column + 1) + " differs\n";
+                        wrong = "the bar's cell " + std::to_string(column + 1) + " differs: at " +
+                                std::to_string(x - column * 8) + "," + std::to_string(y) +
+                                " it is " + hex_colour(bar.at(x, y)) + ", not " +
+                                hex_colour(expected.at(x, y)) + "\n";
         }
         if (compared < 10) return "the bar is covered\n";
         return wrong;
