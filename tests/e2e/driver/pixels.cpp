@@ -16,12 +16,6 @@ using console::cursor_pixel_row;
 using console::picture_height;
 using console::picture_width;
 
-std::string hex(std::uint32_t colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06X", colour & 0xFFFFFF);
-    return text;
-}
-
 // The colours of a row's lit cells, in order of first appearance.
 std::string row_colours(const Image& picture, int row) {
     std::string out;
@@ -30,7 +24,7 @@ std::string row_colours(const Image& picture, int row) {
         const SeenCell cell = read_cell(picture, row, column);
         if (cell.colour == 0 || !seen.insert(cell.colour).second) continue;
         if (!out.empty()) out += ',';
-        out += hex(cell.colour);
+        out += hex_colour(cell.colour);
     }
     return out.empty() ? "blank" : out;
 }
@@ -54,6 +48,12 @@ std::string row_report(const char* what, const Image& picture, int row) {
 }
 
 }  // namespace
+
+std::string hex_colour(std::uint32_t colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", colour & 0xFFFFFF);
+    return text;
+}
 
 SeenCell read_cell(const Image& picture, int row, int column) {
     SeenCell cell;

@@ -31,6 +31,8 @@ struct SeenCell {
 SeenCell read_cell(const Image& picture, int row, int column);
 // Row `row` (1 to 25) as characters, '?' for a cell that no glyph explains.
 std::string read_row(const Image& picture, int row);
+// A pixel's colour as the tests' messages write it: RRGGBB in hexadecimal.
+std::string hex_colour(std::uint32_t colour);
 
 // The 640x400 picture inside a larger one, where it is shown `scale` times enlarged with its
 // top left corner at (left, top); empty unless every enlarged pixel is a uniform block and

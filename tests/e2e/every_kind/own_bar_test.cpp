@@ -5,7 +5,6 @@
 // and drag on it moving the window.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "support/skip.h"
 #include "tests/e2e/driver/own_bar.h"
+#include "tests/e2e/driver/pixels.h"
 #include "tests/e2e/every_kind/every_kind.h"
 
 namespace e2e {
@@ -26,12 +26,6 @@ constexpr std::uint32_t blue = 0x0000AA;
 constexpr std::uint32_t light_grey = 0xAAAAAA;
 constexpr std::uint32_t dark_grey = 0x555555;
 constexpr std::uint32_t black = 0x000000;
-
-std::string hex_colour(std::uint32_t colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(colour & 0xFFFFFF));
-    return text;
-}
 
 // One cell of a bar: its character, drawn with the program's font, in its colours.
 struct BarCell {
